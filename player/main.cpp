@@ -1,7 +1,5 @@
-// SDL's header comes first: on systems where SDL supplies the real entry point
-// it renames main, and then hands this function the command line.
-#include <SDL.h>
-
+// The player opens no window, so it needs no entry point from SDL: on Windows
+// it is a plain console program, and SDL's main library is not linked.
 #include "player/player_entry.hpp"
 
 int main(int argc, char* argv[]) { return melvo::RunPlayer(argc, argv); }

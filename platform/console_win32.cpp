@@ -1,0 +1,251 @@
+// Windows half of the console layer. A console window does not take the
+// terminal sequences the programs write (clearing, colours), so they are
+// read back here and done with the console functions; output that goes to a
+// file or a pipe gets Windows line ends instead.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/console.hpp"
+#include "platform/console_sequences.hpp"
+
+namespace melvo::platform {
+namespace {
+
+DWORD savedInputMode = 0;
+std::atomic<bool> keyModeActive{false};
+
+// The console's colours when the program first wrote to it, and the ones in
+// force now.
+std::atomic<bool> consoleColoursKnown{false};
+std::atomic<ConsoleAttributes> originalAttributes{0};
+std::atomic<ConsoleAttributes> currentAttributes{0};
+
+// Written by the Ctrl-C handler, so held in a fixed buffer: no allocation there.
+char signalExitText[64] = {};
+std::atomic<std::size_t> signalExitTextLength{0};
+
+// Large enough for a whole player frame with its line ends, so a frame still
+// goes out in one write.
+constexpr std::size_t kLineEndBufferSize = 8192;
+
+HANDLE StandardInput() { return GetStdHandle(STD_INPUT_HANDLE); }
+HANDLE StandardOutput() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+bool IsUsable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return IsUsable(handle) && GetConsoleMode(handle, &mode) != 0;
+}
+
+bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        DWORD written = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1U << 30));
+        if (WriteFile(handle, data + done, chunk, &written, nullptr) == 0 || written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// A file or a pipe: each "\n" is written as "\r\n".
+void WriteWithWindowsLineEnds(HANDLE handle, std::string_view text) {
+    char buffer[kLineEndBufferSize];
+    std::size_t used = 0;
+    for (const char c : text) {
+        if (used + 2 > sizeof buffer) {
+            if (!WriteAll(handle, buffer, used)) {
+                return;
+            }
+            used = 0;
+        }
+        if (c == '\n') {
+            buffer[used++] = '\r';
+        }
+        buffer[used++] = c;
+    }
+    WriteAll(handle, buffer, used);
+}
+
+class ConsoleWindow final : public ConsoleActions {
+public:
+    explicit ConsoleWindow(HANDLE handle) : handle_(handle) {}
+
+    void Text(std::string_view text) override { WriteAll(handle_, text.data(), text.size()); }
+
+    void HomeCursor() override { SetConsoleCursorPosition(handle_, COORD{0, 0}); }
+
+    // The whole buffer, in the colours in force, as the "cls" command does.
+    void ClearScreen() override {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (GetConsoleScreenBufferInfo(handle_, &info) == 0) {
+            return;
+        }
+        const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        DWORD done = 0;
+        FillConsoleOutputCharacterA(handle_, ' ', cells, COORD{0, 0}, &done);
+        FillConsoleOutputAttribute(handle_, info.wAttributes, cells, COORD{0, 0}, &done);
+        SetConsoleCursorPosition(handle_, COORD{0, 0});
+    }
+
+    void SetAttributes(ConsoleAttributes attributes) override { SetConsoleTextAttribute(handle_, attributes); }
+
+private:
+    HANDLE handle_;
+};
+
+void LearnConsoleColours(HANDLE console) {
+    if (consoleColoursKnown.load()) {
+        return;
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const ConsoleAttributes attributes =
+        GetConsoleScreenBufferInfo(console, &info) != 0 ? info.wAttributes : ConsoleAttributes{0x07};
+    originalAttributes.store(attributes);
+    currentAttributes.store(attributes);
+    consoleColoursKnown.store(true);
+}
+
+void WriteToConsole(HANDLE console, std::string_view text) {
+    LearnConsoleColours(console);
+    ConsoleAttributes attributes = currentAttributes.load();
+    ConsoleWindow window(console);
+    InterpretTerminalText(text, attributes, originalAttributes.load(), window);
+    currentAttributes.store(attributes);
+}
+
+// Runs on a thread of its own when Ctrl-C, Ctrl-Break or closing the window
+// ends the program: gives the console back its input mode and writes the exit
+// text (which resets the colours), then lets Windows end the process.
+BOOL WINAPI RestoreOnControlEvent(DWORD /*event*/) {
+    if (keyModeActive.exchange(false)) {
+        SetConsoleMode(StandardInput(), savedInputMode);
+    }
+    const std::size_t length = signalExitTextLength.load();
+    if (length > 0) {
+        WriteStdout(std::string_view(signalExitText, length));
+    }
+    return FALSE;
+}
+
+void InstallRestoreHandler() {
+    static std::atomic<bool> installed{false};
+    if (!installed.exchange(true)) {
+        SetConsoleCtrlHandler(RestoreOnControlEvent, TRUE);
+    }
+}
+
+// Shift, Ctrl, Alt and the lock keys alone type nothing, so they are no key.
+bool TypesSomething(const KEY_EVENT_RECORD& key) {
+    switch (key.wVirtualKeyCode) {
+        case VK_SHIFT:
+        case VK_CONTROL:
+        case VK_MENU:
+        case VK_LWIN:
+        case VK_RWIN:
+        case VK_CAPITAL:
+        case VK_NUMLOCK:
+        case VK_SCROLL:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// One key press in key mode: key releases, mouse, focus and window events
+// are passed over. Without line input the console hands out each key as it
+// is pressed, and an arrow key is one event, so nothing is left to drain.
+bool ReadConsoleKey(HANDLE input) {
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD count = 0;
+        if (ReadConsoleInputA(input, &record, 1, &count) == 0 || count == 0) {
+            return false;
+        }
+        if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != 0 &&
+            TypesSomething(record.Event.KeyEvent)) {
+            return true;
+        }
+    }
+}
+
+bool ReadOneByte(HANDLE input) {
+    char byte = 0;
+    DWORD count = 0;
+    // A closed pipe ends with ERROR_BROKEN_PIPE, a file with 0 bytes: both end input.
+    return ReadFile(input, &byte, 1, &count, nullptr) != 0 && count == 1;
+}
+
+}  // namespace
+
+bool StdinIsTerminal() { return IsConsole(StandardInput()); }
+bool StdoutIsTerminal() { return IsConsole(StandardOutput()); }
+
+void EnterKeyMode() {
+    const HANDLE input = StandardInput();
+    if (!IsConsole(input) || keyModeActive.load()) {
+        return;
+    }
+    if (GetConsoleMode(input, &savedInputMode) == 0) {
+        return;
+    }
+    // Only line input and echo go; Ctrl-C stays a signal (processed input).
+    const DWORD keyMode = savedInputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
+    InstallRestoreHandler();
+    keyModeActive.store(true);
+    if (SetConsoleMode(input, keyMode) == 0) {
+        keyModeActive.store(false);
+    }
+}
+
+void SetSignalExitText(std::string_view text) {
+    const std::size_t length = std::min(text.size(), sizeof signalExitText);
+    signalExitTextLength.store(0);
+    std::copy_n(text.data(), length, signalExitText);
+    signalExitTextLength.store(length);
+    if (length > 0) {
+        InstallRestoreHandler();
+    }
+}
+
+void RestoreTerminal() {
+    if (keyModeActive.exchange(false)) {
+        SetConsoleMode(StandardInput(), savedInputMode);
+    }
+}
+
+bool ReadKey() {
+    const HANDLE input = StandardInput();
+    if (!IsUsable(input)) {
+        return false;  // no standard input at all counts as its end
+    }
+    if (keyModeActive.load()) {
+        return ReadConsoleKey(input);
+    }
+    return ReadOneByte(input);
+}
+
+void WaitForKey() {
+    EnterKeyMode();
+    ReadKey();
+    RestoreTerminal();
+}
+
+void WriteStdout(std::string_view text) {
+    const HANDLE output = StandardOutput();
+    if (!IsUsable(output)) {
+        return;
+    }
+    if (IsConsole(output)) {
+        WriteToConsole(output, text);
+    } else {
+        WriteWithWindowsLineEnds(output, text);
+    }
+}
+
+}  // namespace melvo::platform
