@@ -78,19 +78,28 @@ public:
 
     void Text(std::string_view text) override { WriteAll(handle_, text.data(), text.size()); }
 
-    void HomeCursor() override { SetConsoleCursorPosition(handle_, COORD{0, 0}); }
+    // The top left corner of the part of the buffer that the window shows,
+    // as a terminal homes to the top of its screen.
+    void HomeCursor() override {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (GetConsoleScreenBufferInfo(handle_, &info) != 0) {
+            SetConsoleCursorPosition(handle_, COORD{0, info.srWindow.Top});
+        }
+    }
 
-    // The whole buffer, in the colours in force, as the "cls" command does.
+    // The rows that the window shows, in the colours in force; the cursor
+    // stays where it is, as with a terminal.
     void ClearScreen() override {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         if (GetConsoleScreenBufferInfo(handle_, &info) == 0) {
             return;
         }
-        const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        const COORD start{0, info.srWindow.Top};
+        const auto rows = static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
+        const DWORD cells = static_cast<DWORD>(info.dwSize.X) * rows;
         DWORD done = 0;
-        FillConsoleOutputCharacterA(handle_, ' ', cells, COORD{0, 0}, &done);
-        FillConsoleOutputAttribute(handle_, info.wAttributes, cells, COORD{0, 0}, &done);
-        SetConsoleCursorPosition(handle_, COORD{0, 0});
+        FillConsoleOutputCharacterA(handle_, ' ', cells, start, &done);
+        FillConsoleOutputAttribute(handle_, info.wAttributes, cells, start, &done);
     }
 
     void SetAttributes(ConsoleAttributes attributes) override { SetConsoleTextAttribute(handle_, attributes); }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <thread>
 
 #include "formats/bank_layout.hpp"
@@ -86,12 +87,16 @@ std::uintmax_t FileSize(const fs::path& path) {
     return error ? 0 : size;
 }
 
-// Every file below `directory`, by its path relative to it, with its bytes.
+// Every file below `directory`, by its path relative to it, with its bytes,
+// and every directory (ending in '/', without bytes).
 std::map<std::string, ByteVector> Contents(const fs::path& directory) {
     std::map<std::string, ByteVector> files;
     for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+        const std::string name = fs::relative(entry.path(), directory).generic_string();
         if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), directory).generic_string()] = test::ReadFile(entry.path());
+            files[name] = test::ReadFile(entry.path());
+        } else if (entry.is_directory()) {
+            files[name + "/"] = {};
         }
     }
     return files;
@@ -173,8 +178,11 @@ struct ConverterCase {
     std::string name;
     std::map<std::string, ByteVector> modules;
     std::vector<std::string> arguments;
-    std::string song;  // the file it must write, or empty when it must fail
+    std::string song;                           // the file it must write, or empty when it must fail
+    std::vector<std::string> directories = {};  // made beside the modules
 };
+
+void PrintTo(const ConverterCase& c, std::ostream* out) { *out << c.name; }
 
 ByteVector FourChannelModule() {
     return test::ModuleBuilder("M.K.", 4)
@@ -209,6 +217,11 @@ const ConverterCase kConverterCases[] = {
     {"NoSuchModule", {}, {"absent.mod"}, ""},
     {"NotAModule", {{"odd.mod", test::ModuleBuilder("m.k.").Build()}}, {"odd.mod"}, ""},
     {"NoArguments", {}, {}, ""},
+    // Only a regular file opens, and the song may not replace its module,
+    // however its path is spelt.
+    {"ModuleIsADirectory", {}, {"folder.mod", "out.mvs"}, "", {"folder.mod"}},
+    {"SongIsADirectory", {{"tune.mod", FourChannelModule()}}, {"tune.mod", "folder"}, "", {"folder"}},
+    {"SongWouldReplaceItsModule", {{"tune.mod", FourChannelModule()}}, {"tune.mod", "./tune.mod"}, ""},
 };
 
 class ConverterUnderWine : public WineComparison, public ::testing::WithParamInterface<ConverterCase> {};
@@ -216,6 +229,9 @@ class ConverterUnderWine : public WineComparison, public ::testing::WithParamInt
 TEST_P(ConverterUnderWine, SameTranscriptAndSong) {
     for (const auto& [name, bytes] : GetParam().modules) {
         WriteBoth(name, bytes);
+    }
+    for (const std::string& directory : GetParam().directories) {
+        ForBoth([&](const fs::path& root) { fs::create_directory(root / directory); });
     }
     const Runs runs = RunBoth("modmelvo", GetParam().arguments, "\n");
     ExpectSameRuns(runs);
@@ -236,6 +252,8 @@ struct ToolCase {
     std::string answers;
     std::vector<std::string> joinedUnder;  // directories the tool joins file names to
 };
+
+void PrintTo(const ToolCase& c, std::ostream* out) { *out << c.name; }
 
 ByteVector TestSongFile() {
     SongRecord song = EmptySong(180);
@@ -379,6 +397,8 @@ struct PlayerCase {
     bool bankBesideTheProgram;  // else the bank is missing and default.mvi plays
     std::string bankLine;       // what the frames show
 };
+
+void PrintTo(const PlayerCase& c, std::ostream* out) { *out << c.name; }
 
 const PlayerCase kPlayerCases[] = {
     {"BankBesideTheProgram", "wine.mvi", true, "Samplebank: Wine Pack by Bank Maker\n"},
