@@ -95,8 +95,8 @@ public:
             return;
         }
         const COORD start{0, info.srWindow.Top};
-        const auto rows = static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
-        const DWORD cells = static_cast<DWORD>(info.dwSize.X) * rows;
+        const int rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+        const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(rows);
         DWORD done = 0;
         FillConsoleOutputCharacterA(handle_, ' ', cells, start, &done);
         FillConsoleOutputAttribute(handle_, info.wAttributes, cells, start, &done);

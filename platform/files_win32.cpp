@@ -18,7 +18,10 @@ namespace {
 constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 constexpr int kTempNameAttempts = 100;
 
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+// The C runtime hands the handle out as an integer.
+HANDLE HandleOf(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));  // NOLINT(performance-no-int-to-ptr)
+}
 
 OVERLAPPED At(std::uint64_t offset) {
     OVERLAPPED position{};
