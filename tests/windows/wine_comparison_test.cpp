@@ -14,7 +14,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <thread>
 
 #include "formats/bank_layout.hpp"
@@ -480,6 +483,86 @@ TEST_P(PlayerUnderWine, SameSamplesAndFramesAsTheLinuxBuild) {
 
 INSTANTIATE_TEST_SUITE_P(Banks, PlayerUnderWine, ::testing::ValuesIn(kPlayerCases),
                          [](const auto& caseInfo) { return caseInfo.param.name; });
+
+// --- In a console. Started from a terminal, wine gives the program a console
+// and draws it on the terminal with escape sequences of its own; `script`
+// provides the terminal. This is as near to a console window as wine comes.
+
+std::string Quoted(const std::string& text) { return "'" + Replaced(text, "'", "'\\''") + "'"; }
+
+// Runs the Windows `program` with `arguments` on a terminal of its own; what
+// the terminal shows goes to `screen`, and standard input stays open.
+std::unique_ptr<test::RunningProcess> StartOnATerminal(const std::string& program,
+                                                       const std::vector<std::string>& arguments,
+                                                       const fs::path& directory, const fs::path& screen,
+                                                       const std::map<std::string, std::string>& environment = {}) {
+    std::string command = Quoted(kWine) + " " + Quoted((fs::path(kWindowsDir) / (program + ".exe")).string());
+    for (const std::string& argument : arguments) {
+        command += " " + Quoted(argument);
+    }
+    test::ProcessOptions options;
+    options.workingDirectory = directory;
+    options.standardOutputFile = screen;
+    options.environment = environment;
+    return std::make_unique<test::RunningProcess>(
+        std::vector<std::string>{"script", "--quiet", "--flush", "--return", "--command", command, "/dev/null"},
+        options);
+}
+
+bool WaitForText(const fs::path& screen, const std::string& text) {
+    const auto deadline = Clock::now() + kRunLimit;
+    while (Clock::now() < deadline) {
+        if (ReadText(screen).find(text) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// The colour sequences ("ESC [ ... m") in the order the terminal got them.
+std::vector<std::string> ColourSequences(const std::string& screen) {
+    static const std::regex kColourSequence("\x1b\\[[0-9;]*m");
+    std::vector<std::string> sequences;
+    for (auto it = std::sregex_iterator(screen.begin(), screen.end(), kColourSequence); it != std::sregex_iterator();
+         ++it) {
+        sequences.push_back(it->str());
+    }
+    return sequences;
+}
+
+TEST_F(WineComparison, PlayerInAConsoleEndsOnOneKeyWithoutEnterOrEcho) {
+    test::WriteFile(windows_ / "song.mvs", test::SongFileBytes(PlayedSong("default.mvi")));
+    const fs::path screen = temp_ / "screen.txt";
+    auto player = StartOnATerminal("melvoplay", {"song.mvs"}, windows_, screen,
+                                   {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "song.raw"}});
+    ASSERT_TRUE(WaitForText(screen, "press any key to exit")) << ReadText(screen);
+    EXPECT_FALSE(player->WaitForExit(std::chrono::milliseconds(200)).has_value());
+
+    player->WriteStdin("q");  // no Enter, and standard input stays open
+    EXPECT_EQ(player->WaitForExit(std::chrono::seconds(20)), std::optional<int>(0));
+    EXPECT_EQ(ReadText(screen).find('q'), std::string::npos) << "the key was echoed";
+}
+
+TEST_F(WineComparison, ToolInAConsolePaintsItsColoursAndGivesThemBack) {
+    const fs::path screen = temp_ / "screen.txt";
+    auto tool = StartOnATerminal("melvotool", {}, windows_, screen);
+    ASSERT_TRUE(WaitForText(screen, "Waiting --> ")) << ReadText(screen);
+    const std::vector<std::string> painted = ColourSequences(ReadText(screen));
+    const auto has = [&](const std::string& code) {
+        return std::any_of(painted.begin(), painted.end(), [&](const std::string& sequence) {
+            return std::regex_search(sequence, std::regex("[[;]" + code + "[;m]"));
+        });
+    };
+    EXPECT_TRUE(has("97") && has("41")) << "bright white on red";
+
+    tool->WriteStdin("x\r");
+    EXPECT_EQ(tool->WaitForExit(std::chrono::seconds(20)), std::optional<int>(0));
+    const std::vector<std::string> all = ColourSequences(ReadText(screen));
+    ASSERT_FALSE(all.empty());
+    EXPECT_TRUE(all.back() == "\x1b[m" || all.back() == "\x1b[0m")
+        << "last colours: " << testing::PrintToString(all.back());
+}
 
 // The package's default bank is the native build's file; the Windows tool
 // builds the very same bytes from the same sounds.
