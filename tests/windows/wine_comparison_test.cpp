@@ -490,16 +490,19 @@ INSTANTIATE_TEST_SUITE_P(Banks, PlayerUnderWine, ::testing::ValuesIn(kPlayerCase
 
 std::string Quoted(const std::string& text) { return "'" + Replaced(text, "'", "'\\''") + "'"; }
 
-// Runs the Windows `program` with `arguments` on a terminal of its own; what
-// the terminal shows goes to `screen`, and standard input stays open.
-std::unique_ptr<test::RunningProcess> StartOnATerminal(const std::string& program,
-                                                       const std::vector<std::string>& arguments,
+// Runs wine with `arguments` (a Windows program and its arguments) on a
+// terminal of its own; what the terminal shows goes to `screen`, and
+// standard input stays open.
+std::unique_ptr<test::RunningProcess> StartOnATerminal(const std::vector<std::string>& arguments,
                                                        const fs::path& directory, const fs::path& screen,
                                                        const std::map<std::string, std::string>& environment = {}) {
-    std::string command = Quoted(kWine) + " " + Quoted((fs::path(kWindowsDir) / (program + ".exe")).string());
+    std::string command = Quoted(kWine);
     for (const std::string& argument : arguments) {
         command += " " + Quoted(argument);
     }
+    // Wine's console draws the last changes after the program has ended;
+    // the terminal stays a moment longer so that they reach the screen.
+    command = "status=0; " + command + " || status=$?; sleep 1; exit $status";
     test::ProcessOptions options;
     options.workingDirectory = directory;
     options.standardOutputFile = screen;
@@ -534,7 +537,7 @@ std::vector<std::string> ColourSequences(const std::string& screen) {
 TEST_F(WineComparison, PlayerInAConsoleEndsOnOneKeyWithoutEnterOrEcho) {
     test::WriteFile(windows_ / "song.mvs", test::SongFileBytes(PlayedSong("default.mvi")));
     const fs::path screen = temp_ / "screen.txt";
-    auto player = StartOnATerminal("melvoplay", {"song.mvs"}, windows_, screen,
+    auto player = StartOnATerminal({(fs::path(kWindowsDir) / "melvoplay.exe").string(), "song.mvs"}, windows_, screen,
                                    {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "song.raw"}});
     ASSERT_TRUE(WaitForText(screen, "press any key to exit")) << ReadText(screen);
     EXPECT_FALSE(player->WaitForExit(std::chrono::milliseconds(200)).has_value());
@@ -544,24 +547,33 @@ TEST_F(WineComparison, PlayerInAConsoleEndsOnOneKeyWithoutEnterOrEcho) {
     EXPECT_EQ(ReadText(screen).find('q'), std::string::npos) << "the key was echoed";
 }
 
+// Wine's console resets the terminal's colours when it closes, whatever the
+// program did; so the program runs in cmd, and the text cmd prints after it
+// must come in the console's own colours. A rip from the command line reads
+// nothing, so nothing depends on how wine passes typed lines through.
 TEST_F(WineComparison, ToolInAConsolePaintsItsColoursAndGivesThemBack) {
+    fs::copy_file(fs::path(kWindowsDir) / "melvotool.exe", windows_ / "melvotool.exe");
+    test::WriteFile(windows_ / "state.zst", test::SaveStateBytes(6204));
     const fs::path screen = temp_ / "screen.txt";
-    auto tool = StartOnATerminal("melvotool", {}, windows_, screen);
-    ASSERT_TRUE(WaitForText(screen, "Waiting --> ")) << ReadText(screen);
-    const std::vector<std::string> painted = ColourSequences(ReadText(screen));
-    const auto has = [&](const std::string& code) {
-        return std::any_of(painted.begin(), painted.end(), [&](const std::string& sequence) {
+    auto tool = StartOnATerminal(
+        {"cmd", "/c", "melvotool.exe -c state.zst out.mvs Title Author bank.mvi & echo AFTER THE TOOL"}, windows_,
+        screen);
+    EXPECT_EQ(tool->WaitForExit(kRunLimit), std::optional<int>(0)) << testing::PrintToString(ReadText(screen));
+    EXPECT_EQ(FileSize(windows_ / "out.mvs"), 680u);
+
+    const std::string shown = ReadText(screen);
+    const std::size_t after = shown.find("AFTER THE TOOL");
+    ASSERT_NE(after, std::string::npos) << testing::PrintToString(shown);
+    const std::vector<std::string> colours = ColourSequences(shown.substr(0, after));
+    const auto sets = [&](const std::string& code) {
+        return std::any_of(colours.begin(), colours.end(), [&](const std::string& sequence) {
             return std::regex_search(sequence, std::regex("[[;]" + code + "[;m]"));
         });
     };
-    EXPECT_TRUE(has("97") && has("41")) << "bright white on red";
-
-    tool->WriteStdin("x\r");
-    EXPECT_EQ(tool->WaitForExit(std::chrono::seconds(20)), std::optional<int>(0));
-    const std::vector<std::string> all = ColourSequences(ReadText(screen));
-    ASSERT_FALSE(all.empty());
-    EXPECT_TRUE(all.back() == "\x1b[m" || all.back() == "\x1b[0m")
-        << "last colours: " << testing::PrintToString(all.back());
+    EXPECT_TRUE(sets("97") && sets("41")) << "bright white on red";
+    ASSERT_FALSE(colours.empty());
+    EXPECT_TRUE(colours.back() == "\x1b[m" || colours.back() == "\x1b[0m")
+        << "colours before cmd's text: " << testing::PrintToString(colours.back());
 }
 
 // The package's default bank is the native build's file; the Windows tool
