@@ -44,17 +44,20 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kBufferSamples = 4096;  // what the audio device asks for at a time
 
-// Slots of noise, `seconds` long each. One second is long enough to sound
-// through a whole beat even at the highest pitch, so three voices sound all
-// the time.
+// Slots of noise, `seconds` long each: one second of noise, repeated. One
+// second is long enough to sound through a whole beat even at the highest
+// pitch, so three voices sound all the time.
 InstrumentBank NoiseBank(int seconds) {
     InstrumentBank bank;
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> value(-32768, 32767);
     for (SampleSlot& slot : bank.slots) {
         slot.data.resize(static_cast<std::size_t>(seconds) * kOutputRate);
-        for (std::int16_t& sample : slot.data) {
-            sample = static_cast<std::int16_t>(value(random));
+        for (std::size_t i = 0; i < kOutputRate; ++i) {
+            slot.data[i] = static_cast<std::int16_t>(value(random));
+        }
+        for (std::size_t i = kOutputRate; i < slot.data.size(); ++i) {
+            slot.data[i] = slot.data[i - kOutputRate];
         }
         slot.count = static_cast<std::uint32_t>(slot.data.size());
     }
