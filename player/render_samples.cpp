@@ -26,15 +26,26 @@ Lanes LoadLanes(const std::int16_t* from) {
 
 void StoreLanes(std::int16_t* to, Lanes lanes) { std::memcpy(to, &lanes, sizeof lanes); }
 
+void AddTwoLanes(std::int16_t* to, const std::int16_t* a, const std::int16_t* b) {
+    StoreLanes(to, LoadLanes(a) + LoadLanes(b));
+}
+
+void AddThreeLanes(std::int16_t* to, const std::int16_t* a, const std::int16_t* b, const std::int16_t* c) {
+    StoreLanes(to, LoadLanes(a) + LoadLanes(b) + LoadLanes(c));
+}
+
 // The thirds of one sample add up within -32766..32766, so 16-bit lanes hold
 // every partial sum exactly.
 void AddTwo(std::span<std::int16_t> out, const std::int16_t* a, const std::int16_t* b) {
     std::int16_t* to = out.data();
     const std::size_t count = out.size();
+    constexpr std::size_t kUnroll = 4;  // lanes per round
     std::size_t i = 0;
-    for (; i + 2 * kLaneCount <= count; i += 2 * kLaneCount) {
-        StoreLanes(to + i, LoadLanes(a + i) + LoadLanes(b + i));
-        StoreLanes(to + i + kLaneCount, LoadLanes(a + i + kLaneCount) + LoadLanes(b + i + kLaneCount));
+    for (; i + kUnroll * kLaneCount <= count; i += kUnroll * kLaneCount) {
+        AddTwoLanes(to + i, a + i, b + i);
+        AddTwoLanes(to + i + kLaneCount, a + i + kLaneCount, b + i + kLaneCount);
+        AddTwoLanes(to + i + 2 * kLaneCount, a + i + 2 * kLaneCount, b + i + 2 * kLaneCount);
+        AddTwoLanes(to + i + 3 * kLaneCount, a + i + 3 * kLaneCount, b + i + 3 * kLaneCount);
     }
     for (; i < count; ++i) {
         to[i] = static_cast<std::int16_t>(a[i] + b[i]);
@@ -44,11 +55,13 @@ void AddTwo(std::span<std::int16_t> out, const std::int16_t* a, const std::int16
 void AddThree(std::span<std::int16_t> out, const std::int16_t* a, const std::int16_t* b, const std::int16_t* c) {
     std::int16_t* to = out.data();
     const std::size_t count = out.size();
+    constexpr std::size_t kUnroll = 4;  // lanes per round
     std::size_t i = 0;
-    for (; i + 2 * kLaneCount <= count; i += 2 * kLaneCount) {
-        StoreLanes(to + i, LoadLanes(a + i) + LoadLanes(b + i) + LoadLanes(c + i));
-        StoreLanes(to + i + kLaneCount,
-                   LoadLanes(a + i + kLaneCount) + LoadLanes(b + i + kLaneCount) + LoadLanes(c + i + kLaneCount));
+    for (; i + kUnroll * kLaneCount <= count; i += kUnroll * kLaneCount) {
+        AddThreeLanes(to + i, a + i, b + i, c + i);
+        AddThreeLanes(to + i + kLaneCount, a + i + kLaneCount, b + i + kLaneCount, c + i + kLaneCount);
+        AddThreeLanes(to + i + 2 * kLaneCount, a + i + 2 * kLaneCount, b + i + 2 * kLaneCount, c + i + 2 * kLaneCount);
+        AddThreeLanes(to + i + 3 * kLaneCount, a + i + 3 * kLaneCount, b + i + 3 * kLaneCount, c + i + 3 * kLaneCount);
     }
     for (; i < count; ++i) {
         to[i] = static_cast<std::int16_t>(a[i] + b[i] + c[i]);
