@@ -3,7 +3,14 @@
 // song's 96 beats forever and flags each new beat for a redraw.
 //
 // Free of any audio or console code, so tests and offline rendering drive it
-// directly.
+// directly. Rendering a song to a file, for instance:
+//
+//     Player player(song.tempo, song, bank);
+//     player.PrepareRuns();         // once, before the first block
+//     player.RenderSamples(block);  // block after block, any sizes
+//
+// NextSample gives the same samples one at a time; it is the reference that
+// RenderSamples is checked against.
 #pragma once
 
 #include <algorithm>
@@ -90,8 +97,10 @@ public:
     inline std::int16_t NextSample();
 
     // Works out the runs of the notes this song plays (see NoteRuns), within
-    // `memoryLimit` bytes. Allocates: call it before playback starts. Without
-    // it, or past the limit, RenderSamples works the notes out as they play.
+    // `memoryLimit` bytes. Allocates: call it before playback starts, once
+    // the song and bank are final (the runs are made from their samples).
+    // Without it, or past the limit, RenderSamples works the notes out as
+    // they play, with the same result.
     void PrepareRuns(std::size_t memoryLimit = kDefaultRunMemoryLimit);
 
     // Fills `out` with exactly the samples that out.size() NextSample calls
