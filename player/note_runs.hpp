@@ -46,10 +46,12 @@ public:
     // No runs: every note is worked out as it plays.
     NoteRuns() { index_.fill(kNone); }
 
-    // The runs of the (bank slot, pitch) pairs that `song` plays, in the
-    // order they first occur, each as long as it can sound: until its sample
-    // ends, at most up to the next beat that starts notes. Stops preparing
-    // once `memoryLimit` bytes are taken.
+    // The runs of the (bank slot, pitch) pairs that `song` plays, each as
+    // long as it can sound: until its sample ends, at most up to the next
+    // beat that starts notes. Pairs are taken in the order they first occur
+    // in the song; the one that meets `memoryLimit` gets the start that fits,
+    // later ones none. Notes past their prepared start are worked out as
+    // they play.
     static NoteRuns Build(const SongRecord& song, const InstrumentBank& bank, std::int32_t samplesPerBeat,
                           std::size_t memoryLimit);
 
