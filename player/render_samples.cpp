@@ -10,7 +10,7 @@
 namespace melvo {
 namespace {
 
-// Eight samples at a time in one SSE2 register; the compiler's vector
+// Eight samples at a time in one 128-bit register; the compiler's vector
 // extension keeps this portable between g++ and clang.
 using Lanes = std::int16_t __attribute__((vector_size(16)));
 constexpr std::size_t kLaneCount = sizeof(Lanes) / sizeof(std::int16_t);
