@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "formats/byte_io.hpp"
+#include "formats/suite_numbers.hpp"
 #include "formats/text_field.hpp"
 
 namespace melvo {
@@ -23,11 +24,10 @@ inline constexpr std::size_t kBankPackNameOffset = 7;
 inline constexpr std::size_t kBankAuthorOffset = 39;
 inline constexpr std::size_t kBankTableOffset = 80;
 inline constexpr std::size_t kBankTableEntrySize = 16;
-inline constexpr std::size_t kBankSlotCount = 16;
 inline constexpr std::size_t kBankTableEnd = kBankTableOffset + kBankSlotCount * kBankTableEntrySize;  // 336
 inline constexpr std::size_t kBankFirstDataOffset = 512;
 
-inline constexpr std::uint32_t kBankSampleRate = 32004;  // samples per second, also the output rate
+inline constexpr std::uint32_t kBankSampleRate = kSampleRate;
 inline constexpr std::uint32_t kBankBitsPerSample = 16;
 
 struct BankTableEntry {

@@ -74,7 +74,7 @@ SongRecord UpgradeSongV1(const SongBodyV1& body) {
     song.author = FieldAt(bytes, kBodyV1AuthorOffset);
     song.notes = DecodeNoteBlock(bytes.subspan(kBodyV1NotesOffset, kNoteBlockSize));
     song.tempo = bytes[kBodyV1TempoOffset];
-    song.bankName = MakeTextField("default.mvi");
+    song.bankName = MakeTextField(kDefaultBankName);
     return song;
 }
 

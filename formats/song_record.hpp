@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "formats/byte_io.hpp"
+#include "formats/suite_numbers.hpp"
 #include "formats/text_field.hpp"
 
 namespace melvo {
@@ -49,9 +50,6 @@ inline constexpr std::size_t kFileNotesOffsetV1 = kSongHeaderSize + kBodyV1Notes
 inline constexpr std::size_t kFileTempoOffsetV1 = kSongHeaderSize + kBodyV1TempoOffset;  // 647
 inline constexpr std::size_t kFileNotesOffsetV2 = kSongHeaderSize + kBodyNotesOffset;    // 103
 inline constexpr std::size_t kFileTempoOffsetV2 = kSongHeaderSize + kBodyTempoOffset;    // 679
-
-inline constexpr std::uint8_t kEmptyPitch = 255;
-inline constexpr std::uint8_t kEmptyInstrument = 223;
 
 struct NoteSlot {
     std::uint8_t pitch = kEmptyPitch;            // 1..13 on the staff; 255 with 223 = empty

@@ -13,9 +13,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string directory = argv[1];
-    for (const instruments::BankSound& sound : instruments::BankSounds()) {
-        const std::string path = directory + platform::kPathSeparator + std::string(sound.fileName);
-        const auto wav = instruments::EncodeWav16Mono(sound.synthesise(), instruments::kSoundRate);
+    const auto& sounds = instruments::BankSounds();
+    for (std::size_t slot = 0; slot < sounds.size(); ++slot) {
+        const std::string path = directory + platform::kPathSeparator + std::string(kWavFileNames[slot]);
+        const auto wav = instruments::EncodeWav16Mono(sounds[slot].synthesise(), kSampleRate);
         if (!platform::WriteFileAtomically(path, wav)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;

@@ -23,7 +23,7 @@ std::string TempoLine(const std::optional<std::int32_t>& tempo) {
     if (tempo) {
         return "Tempo: " + std::to_string(*tempo) + "\n";
     }
-    return "Using the default tempo of " + std::to_string(kConverterDefaultTempoValue) + "\n";
+    return "Using the default tempo of " + std::to_string(std::int32_t{kDefaultTempo}) + "\n";
 }
 
 // Only ever called from ConverterMain: on a console the line discipline
@@ -100,7 +100,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ConsoleWriter&
     ConvertModule(module, image, warnings);
     write(warnings);
     image.song.title = MakeTextField(ModuleNameText(module), kModuleNameSize);
-    image.song.tempo = SongTempoByte(settings->tempo.value_or(kConverterDefaultTempoValue));
+    image.song.tempo = SongTempoByte(settings->tempo.value_or(kDefaultTempo));
     image.song.author = MakeTextField(settings->author, kConverterAuthorMaxLength);
 
     // Replacing the module with its own song would destroy the input.

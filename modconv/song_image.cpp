@@ -13,7 +13,7 @@ void InitSongImage(SongImage& image) {
     image.song.title = TextField{};
     image.song.author = TextField{};
     image.song.bankName = TextField{};
-    image.song.tempo = kConverterDefaultTempo;
+    image.song.tempo = kDefaultTempo;
 }
 
 SongFileImage EncodeSongImage(const SongImage& image) {

@@ -10,8 +10,6 @@
 
 namespace melvo {
 
-inline constexpr std::uint8_t kConverterDefaultTempo = 150;
-
 struct SongImage {
     std::array<std::uint8_t, 4> magic{};  // "melv"
     std::int16_t version = 0;             // 2

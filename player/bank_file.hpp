@@ -13,8 +13,6 @@
 
 namespace melvo {
 
-inline constexpr std::string_view kDefaultBankName = "default.mvi";
-
 // One loaded sound: signed 16-bit mono samples at 32004 per second.
 struct SampleSlot {
     std::vector<std::int16_t> data;

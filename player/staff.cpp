@@ -70,7 +70,7 @@ StaffText BuildStaves(const SongRecord& song) {
     text.staves = {EmptyStaff(0), EmptyStaff(1)};
     for (int beat = 0; beat < kBeatsPerSong; ++beat) {
         for (const NoteSlot& note : song.notes[static_cast<std::size_t>(beat)]) {
-            if (note.IsEmptyPair() || note.pitch == 0 || note.pitch > kHighestStaffPitch) {
+            if (note.IsEmptyPair() || note.pitch < kLowestStaffPitch || note.pitch > kHighestStaffPitch) {
                 continue;
             }
             Staff& staff = text.staves[static_cast<std::size_t>(beat / kBeatsPerStaff)];

@@ -38,7 +38,7 @@ std::uint64_t AppendBytes(const ByteSource& source, std::uint64_t offset, std::u
 }
 
 bool NamesOneOfTheWavFiles(const BankBuildAnswers& answers) {
-    return std::any_of(WavFileNames.begin(), WavFileNames.end(), [&](std::string_view name) {
+    return std::any_of(kWavFileNames.begin(), kWavFileNames.end(), [&](std::string_view name) {
         return platform::IsSameFile(answers.bankName, JoinWavPath(answers.directory, name));
     });
 }
@@ -70,7 +70,7 @@ public:
         : answers_(answers), screen_(screen), bank_(bank) {}
 
     std::optional<BankBuildOutcome> Import(std::size_t slot) {
-        const std::string path = JoinWavPath(answers_.directory, WavFileNames[slot]);
+        const std::string path = JoinWavPath(answers_.directory, kWavFileNames[slot]);
         const auto file = platform::RegularFile::Open(path);
         if (!file || file->Size() == 0) {
             screen_.PrintLine("Error loading: " + path);
@@ -97,7 +97,7 @@ public:
             return LimitExceeded(path);
         }
         dataOffset_ += AppendBytes(wav, *tag + kDataTagHeaderSize, count, bank_);
-        screen_.PrintLine(std::string(WavFileNames[slot]) + ": Imported.");
+        screen_.PrintLine(std::string(kWavFileNames[slot]) + ": Imported.");
         return std::nullopt;
     }
 

@@ -53,8 +53,8 @@ std::vector<std::int16_t> SlotSamples(std::size_t slot) {
 
 void WriteSixteenWavs(const std::filesystem::path& directory) {
     std::filesystem::create_directories(directory);
-    for (std::size_t slot = 0; slot < WavFileNames.size(); ++slot) {
-        WriteFile(directory / std::string(WavFileNames[slot]), PlainWav(SlotSamples(slot)));
+    for (std::size_t slot = 0; slot < kWavFileNames.size(); ++slot) {
+        WriteFile(directory / std::string(kWavFileNames[slot]), PlainWav(SlotSamples(slot)));
     }
 }
 
