@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/plain_wav.hpp"
 #include "instruments/bank_sounds.hpp"
-#include "instruments/wav_writer.hpp"
 #include "platform/files.hpp"
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     const auto& sounds = instruments::BankSounds();
     for (std::size_t slot = 0; slot < sounds.size(); ++slot) {
         const std::string path = directory + platform::kPathSeparator + std::string(kWavFileNames[slot]);
-        const auto wav = instruments::EncodeWav16Mono(sounds[slot].synthesise(), kSampleRate);
+        const auto wav = EncodePlainWav(sounds[slot].synthesise());
         if (!platform::WriteFileAtomically(path, wav)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;

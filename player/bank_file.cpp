@@ -10,6 +10,11 @@
 namespace melvo {
 namespace {
 
+constexpr HeaderRefusals<BankLoadError> kBankHeaderRefusals = {
+    BankLoadError::FileTooShort,   BankLoadError::NotABankFile,  BankLoadError::CompressionUnsupported,
+    BankLoadError::InvalidVersion, BankLoadError::VersionTooNew,
+};
+
 // Reads the slot's samples, cut to the whole samples that lie inside the source.
 SampleSlot ReadSlot(const ByteSource& source, const BankTableEntry& entry) {
     const std::uint64_t size = source.Size();
@@ -53,29 +58,9 @@ std::string_view BankLoadMessage(BankLoadError error) {
 BankLoadResult ParseInstrumentBank(const ByteSource& source) {
     std::array<std::uint8_t, kBankTableEnd> header{};
     const std::size_t length = source.ReadAt(0, header);
-    ByteReader reader(Bytes(header.data(), length));
-
-    std::array<std::uint8_t, 4> magic{};
-    reader.Copy(magic);
-    if (!reader.ok()) {
-        return BankLoadError::FileTooShort;
-    }
-    if (magic != kBankMagic) {
-        return BankLoadError::NotABankFile;
-    }
-    const auto version = static_cast<std::int16_t>(reader.U16le());
-    const std::uint8_t compression = reader.U8();
-    if (!reader.ok()) {
-        return BankLoadError::FileTooShort;
-    }
-    if (compression != 0) {
-        return BankLoadError::CompressionUnsupported;
-    }
-    if (version == 0) {
-        return BankLoadError::InvalidVersion;
-    }
-    if (version != 1) {
-        return BankLoadError::VersionTooNew;
+    const HeaderCheck check = CheckFileHeader(Bytes(header.data(), length), kBankMagic, kNewestBankVersion);
+    if (check.verdict != HeaderVerdict::Accepted) {
+        return kBankHeaderRefusals.For(check.verdict);
     }
     if (length < kBankTableEnd) {
         return BankLoadError::FileTooShort;

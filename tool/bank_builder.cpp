@@ -53,15 +53,6 @@ BankBuildOutcome CannotWrite(const BankBuildAnswers& answers, ToolScreen& screen
     return Abort(screen, BankBuildOutcome::CannotWrite);
 }
 
-// The header block up to the first sample byte: magic, version, compression
-// and the two names; the table stays zero until every WAV file is read.
-std::vector<std::uint8_t> BankHeaderBlock(const BankBuildAnswers& answers) {
-    std::vector<std::uint8_t> block(kBankFirstDataOffset, 0);
-    const auto header = EncodeBankHeader(MakeTextField(answers.packName), MakeTextField(answers.author));
-    std::copy(header.begin(), header.end(), block.begin());
-    return block;
-}
-
 // One WAV file into slot `slot`: fills its table entry, copies its sample
 // bytes and moves the running data offset on.
 class SlotImporter {
@@ -133,7 +124,8 @@ BankBuildOutcome RunBankBuild(const BankBuildAnswers& answers, ToolScreen& scree
     if (!bank) {
         return CannotWrite(answers, screen);
     }
-    bank->Append(BankHeaderBlock(answers));
+    // The table stays zero until every WAV file is read.
+    bank->Append(EncodeBankPrefix(MakeTextField(answers.packName), MakeTextField(answers.author), BankTable{}));
 
     SlotImporter importer(answers, screen, *bank);
     for (std::size_t slot = 0; slot < kBankSlotCount; ++slot) {

@@ -20,7 +20,7 @@
 
 namespace melvo {
 
-inline constexpr std::array<std::uint8_t, 4> kStateMagic = {'Z', 'S', 'N', 'E'};
+inline constexpr Magic kStateMagic = {'Z', 'S', 'N', 'E'};
 inline constexpr std::size_t kStateNotesOffset = 5623;
 inline constexpr std::size_t kStateTempoOffset = 6203;
 inline constexpr std::size_t kStateSongEnd = kStateTempoOffset + 1;  // 6204: what a rip reads of a state

@@ -28,7 +28,7 @@ TEST_P(DemoSong, CompilesToTheCommittedSongFile) {
 TEST_P(DemoSong, IsAVersionTwoSongByMelvoThatUsesEveryNoteSlotAndSeveralInstruments) {
     const test::ByteVector file = test::ReadFile(test::DemoSongPath(GetParam(), ".mvs"));
     ASSERT_EQ(file.size(), kSongFileSizeV2);
-    EXPECT_EQ(ReadU16le(file, kSongVersionOffset), 2);
+    EXPECT_EQ(ReadU16le(file, kHeaderVersionOffset), 2);
     const SongLoadResult loaded = ParseSongFile(file);
     ASSERT_TRUE(std::holds_alternative<SongRecord>(loaded));
     const SongRecord& song = std::get<SongRecord>(loaded);

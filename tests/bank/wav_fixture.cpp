@@ -2,45 +2,19 @@
 
 #include <string>
 
-#include "tool/bank_builder.hpp"
+#include "formats/byte_io.hpp"
+#include "formats/plain_wav.hpp"
+#include "formats/suite_numbers.hpp"
 
 namespace melvo::test {
-namespace {
-
-void PutText(ByteVector& bytes, const std::string& text) { bytes.insert(bytes.end(), text.begin(), text.end()); }
-
-void PutU16le(ByteVector& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xFFu));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-}  // namespace
 
 void PutU32le(ByteVector& bytes, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        bytes.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFFu));
-    }
+    const auto field = ByteWriter().U32le(value).bytes();
+    bytes.insert(bytes.end(), field.begin(), field.end());
 }
 
 ByteVector PlainWav(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate) {
-    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
-    ByteVector bytes;
-    PutText(bytes, "RIFF");
-    PutU32le(bytes, 36 + dataSize);
-    PutText(bytes, "WAVEfmt ");
-    PutU32le(bytes, 16);
-    PutU16le(bytes, 1);  // PCM
-    PutU16le(bytes, 1);  // mono
-    PutU32le(bytes, sampleRate);
-    PutU32le(bytes, sampleRate * 2);
-    PutU16le(bytes, 2);
-    PutU16le(bytes, 16);
-    PutText(bytes, "data");
-    PutU32le(bytes, dataSize);
-    for (const std::int16_t sample : samples) {
-        PutU16le(bytes, static_cast<std::uint16_t>(sample));
-    }
-    return bytes;
+    return EncodePlainWav(samples, sampleRate);
 }
 
 std::vector<std::int16_t> SlotSamples(std::size_t slot) {
