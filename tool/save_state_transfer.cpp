@@ -89,12 +89,19 @@ std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes sav
     return patch;
 }
 
+std::array<StateWrite, 2> InjectionWrites(const InjectPatch& patch) {
+    return {StateWrite{kStateNotesOffset, Bytes(patch.notes)}, StateWrite{kStateTempoOffset, Bytes(&patch.tempo, 1)}};
+}
+
 void ApplyInjection(std::vector<std::uint8_t>& saveState, const InjectPatch& patch) {
-    if (saveState.size() < kStateSongEnd) {
-        saveState.resize(kStateSongEnd, 0);
+    for (const StateWrite& write : InjectionWrites(patch)) {
+        const std::size_t end = write.offset + write.bytes.size();
+        if (saveState.size() < end) {
+            saveState.resize(end, 0);
+        }
+        std::copy(write.bytes.begin(), write.bytes.end(),
+                  saveState.begin() + static_cast<std::ptrdiff_t>(write.offset));
     }
-    std::copy(patch.notes.begin(), patch.notes.end(), saveState.begin() + kStateNotesOffset);
-    saveState[kStateTempoOffset] = patch.tempo;
 }
 
 AfterOperation RipSong(const ToolState& state, ToolScreen& screen) {
@@ -176,11 +183,12 @@ AfterOperation InjectSong(ToolScreen& screen) {
 
     screen.PrintLine("MVS Version " + std::to_string(patch.version) + " ");
     screen.PrintLine("Injecting...");
-    const std::array<std::uint8_t, 1> tempo = {patch.tempo};
     // Writing past the end of a short state lengthens it; the gap reads as zeros.
-    if (!saveState->WriteAt(kStateNotesOffset, patch.notes) || !saveState->WriteAt(kStateTempoOffset, tempo)) {
-        PrintCouldNotWrite(screen, statePath);
-        return AfterOperation::BackToMenu;
+    for (const StateWrite& write : InjectionWrites(patch)) {
+        if (!saveState->WriteAt(write.offset, write.bytes)) {
+            PrintCouldNotWrite(screen, statePath);
+            return AfterOperation::BackToMenu;
+        }
     }
 
     screen.PrintLine("Complete.");
