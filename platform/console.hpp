@@ -1,5 +1,5 @@
 // Console matters: terminal detection, one-key reads with the terminal
-// restored on every way out, clearing, and safe display of file texts.
+// restored on every way out, and clearing.
 #pragma once
 
 #include <string>
@@ -35,11 +35,5 @@ void WriteStdout(std::string_view text);
 // The escape sequence that clears a terminal and homes the cursor, or
 // nothing when standard output is not a terminal.
 std::string_view ClearScreenSequence();
-
-// On a terminal, bytes below 0x20 and 0x7F become '?', so a shared file cannot
-// steer the user's terminal; captured output stays exact.
-std::string ForDisplay(std::string_view text);
-// The same rule with the terminal test given, for callers that decided once.
-std::string ForDisplay(std::string_view text, bool toTerminal);
 
 }  // namespace melvo::platform

@@ -5,7 +5,6 @@
 
 #include "platform/file_byte_source.hpp"
 #include "platform/files.hpp"
-#include "player/report_error.hpp"
 
 namespace melvo {
 namespace {
@@ -92,14 +91,6 @@ BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::st
         return BankLoadError::FileNotFound;
     }
     return ParseInstrumentBank(platform::FileByteSource(*file));
-}
-
-InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name) {
-    auto result = TryLoadInstrumentBank(directory, name);
-    if (const auto* error = std::get_if<BankLoadError>(&result)) {
-        ReportError(BankLoadMessage(*error));
-    }
-    return std::get<InstrumentBank>(std::move(result));
 }
 
 }  // namespace melvo

@@ -50,8 +50,4 @@ BankLoadResult ParseInstrumentBank(const ByteSource& source);
 // opened (only then), and parses it.
 BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name);
 
-// The player's entry to the reader: returns the bank or ends the program
-// through ReportError with the reader's message.
-InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name);
-
 }  // namespace melvo

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/files.hpp"
-#include "player/report_error.hpp"
 
 namespace melvo {
 namespace {
@@ -69,14 +68,6 @@ SongLoadResult TryLoadSongFile(const std::string& path) {
     std::array<std::uint8_t, kSongFileSizeV2> buffer{};
     const std::size_t length = file->ReadAt(0, buffer);
     return ParseSongFile(Bytes(buffer.data(), length));
-}
-
-SongRecord LoadSongFile(const std::string& path) {
-    auto result = TryLoadSongFile(path);
-    if (const auto* error = std::get_if<SongLoadError>(&result)) {
-        ReportError(SongLoadMessage(*error));
-    }
-    return std::get<SongRecord>(result);
 }
 
 }  // namespace melvo

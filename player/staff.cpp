@@ -83,14 +83,18 @@ StaffText BuildStaves(const SongRecord& song) {
     return text;
 }
 
-std::string DrawHeader(const SongRecord& song, const InstrumentBank& bank) {
+HeaderNames NamesOf(const SongRecord& song, const InstrumentBank& bank) {
+    return HeaderNames{song.title, song.author, bank.packName, bank.author};
+}
+
+std::string DrawHeader(const HeaderNames& names) {
     std::string header = "Melvo Player v1.0\n\n";
-    header += FieldLine("Title:      ", song.title);
-    header += FieldLine("Author:     ", song.author);
+    header += FieldLine("Title:      ", names.title);
+    header += FieldLine("Author:     ", names.author);
     header += "Samplebank: ";
-    header += FieldText(bank.packName);
+    header += FieldText(names.packName);
     header += " by ";
-    header += FieldLine("", bank.author);
+    header += FieldLine("", names.bankAuthor);
     header += '\n';
     return header;
 }

@@ -29,9 +29,20 @@ struct StaffText {
 // letter replaces an earlier one in the same cell.
 StaffText BuildStaves(const SongRecord& song);
 
+// The texts the header shows.
+struct HeaderNames {
+    TextField title{};
+    TextField author{};
+    TextField packName{};
+    TextField bankAuthor{};
+};
+
+// The song's title and author and the bank's pack name and author.
+HeaderNames NamesOf(const SongRecord& song, const InstrumentBank& bank);
+
 // The six header lines: program name, blank, title, author, bank, blank.
 // The texts are the fields' bytes, unchanged.
-std::string DrawHeader(const SongRecord& song, const InstrumentBank& bank);
+std::string DrawHeader(const HeaderNames& names);
 
 // The cursor line ("@" above the beat's column, beat 0..95) and the 13 rows
 // of the beat's staff.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "formats/text_field.hpp"
 #include "platform/console.hpp"
 #include "tool/read_field.hpp"
 
@@ -45,7 +46,7 @@ std::string TerminalText(std::string_view text, std::string_view colours) {
         const std::size_t lineEnd = text.find('\n', start);
         const std::string_view run =
             text.substr(start, lineEnd == std::string_view::npos ? text.npos : lineEnd - start);
-        shown += platform::ForDisplay(run, true);
+        shown += ForDisplay(run, true);
         if (lineEnd == std::string_view::npos) {
             break;
         }
