@@ -1,7 +1,6 @@
 #include "modconv/converter_entry.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "formats/text_field.hpp"
@@ -28,7 +27,7 @@ std::string TempoLine(const std::optional<std::int32_t>& tempo) {
 
 // Only ever called from ConverterMain: on a console the line discipline
 // holds the read until Enter; closed or empty input returns at once.
-void WaitForEnter() { static_cast<void>(std::getchar()); }
+void WaitForEnter() { static_cast<void>(platform::ReadStdinByte()); }
 
 }  // namespace
 

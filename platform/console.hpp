@@ -2,6 +2,7 @@
 // restored on every way out, and clearing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ void SetSignalExitText(std::string_view text);
 // Reads one key in key mode (or one byte without a terminal); false at end
 // of input or on a read error.
 bool ReadKey();
+
+// The one reader of standard input for answers and Enter: a byte straight
+// from the descriptor, unbuffered, so that no reader holds bytes that a later
+// key read would miss. Nothing at end of input or on a read error.
+std::optional<char> ReadStdinByte();
 
 // Writes all of `text` to standard output without stdio buffering.
 // A single write call when the pipe takes it whole.

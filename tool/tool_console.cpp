@@ -1,6 +1,5 @@
 #include "tool/tool_console.hpp"
 
-#include <cstdio>
 #include <optional>
 
 #include "formats/text_field.hpp"
@@ -23,14 +22,6 @@ int ForegroundCode(ScreenColour colour) {
 }
 
 int BackgroundCode(ScreenColour colour) { return ForegroundCode(colour) + 10; }
-
-std::optional<char> NextStandardInputByte() {
-    const int c = std::getchar();
-    if (c == EOF) {
-        return std::nullopt;
-    }
-    return static_cast<char>(c);
-}
 
 }  // namespace
 
@@ -83,7 +74,7 @@ void ToolConsole::Print(std::string_view text) {
 std::string ToolConsole::ReadField() {
     // A terminal has echoed the typed line and its Enter already.
     const bool echoLine = !stdinIsTerminal_;
-    const TypedLine line = ReadTypedLine(NextStandardInputByte, [&](std::string_view piece) {
+    const TypedLine line = ReadTypedLine(platform::ReadStdinByte, [&](std::string_view piece) {
         if (echoLine) {
             Print(piece);
         }
