@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "default-bank/bank_sounds.hpp"
 #include "formats/plain_wav.hpp"
-#include "instruments/bank_sounds.hpp"
 #include "platform/files.hpp"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string directory = argv[1];
-    const auto& sounds = instruments::BankSounds();
+    const auto& sounds = default_bank::BankSounds();
     for (std::size_t slot = 0; slot < sounds.size(); ++slot) {
         const std::string path = directory + platform::kPathSeparator + std::string(kWavFileNames[slot]);
         const auto wav = EncodePlainWav(sounds[slot].synthesise());

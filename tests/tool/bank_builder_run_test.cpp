@@ -7,8 +7,8 @@
 
 #include "formats/byte_io.hpp"
 #include "player/bank_file.hpp"
-#include "tests/bank/wav_fixture.hpp"
 #include "tests/tool/tool_transcript.hpp"
+#include "tests/tool/wav_fixture.hpp"
 #include "tool/bank_builder.hpp"
 
 namespace melvo {

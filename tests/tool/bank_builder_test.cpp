@@ -10,8 +10,8 @@
 #include <string>
 
 #include "formats/byte_io.hpp"
-#include "tests/bank/scripted_screen.hpp"
-#include "tests/bank/wav_fixture.hpp"
+#include "tests/tool/scripted_screen.hpp"
+#include "tests/tool/wav_fixture.hpp"
 
 namespace melvo {
 namespace {

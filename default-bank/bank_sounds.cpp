@@ -1,11 +1,11 @@
-#include "instruments/bank_sounds.hpp"
+#include "default-bank/bank_sounds.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 
-namespace melvo::instruments {
+namespace melvo::default_bank {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -379,4 +379,4 @@ const std::array<BankSound, kBankSlotCount>& BankSounds() {
     return sounds;
 }
 
-}  // namespace melvo::instruments
+}  // namespace melvo::default_bank

@@ -15,7 +15,7 @@
 
 #include "formats/suite_numbers.hpp"
 
-namespace melvo::instruments {
+namespace melvo::default_bank {
 
 inline constexpr double kLowestStaffNoteHz = 246.94165;  // B3 = 440 * 2^(-10/12)
 inline constexpr std::size_t kLeadingSilence = 24;       // samples; the bank shows 18 of the next slot
@@ -28,4 +28,4 @@ struct BankSound {
 // Slot i of the bank, in slot order; its file is kWavFileNames[i].
 const std::array<BankSound, kBankSlotCount>& BankSounds();
 
-}  // namespace melvo::instruments
+}  // namespace melvo::default_bank

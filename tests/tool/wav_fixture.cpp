@@ -1,4 +1,4 @@
-#include "tests/bank/wav_fixture.hpp"
+#include "tests/tool/wav_fixture.hpp"
 
 #include <string>
 
