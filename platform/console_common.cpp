@@ -3,21 +3,7 @@
 
 namespace melvo::platform {
 
+// A Windows console window gets this done by the platform layer as well.
 std::string_view ClearScreenSequence() { return StdoutIsTerminal() ? "\x1b[H\x1b[2J" : ""; }
-
-std::string ForDisplay(std::string_view text, bool toTerminal) {
-    std::string shown(text);
-    if (toTerminal) {
-        for (char& c : shown) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) {
-                c = '?';
-            }
-        }
-    }
-    return shown;
-}
-
-std::string ForDisplay(std::string_view text) { return ForDisplay(text, StdoutIsTerminal()); }
 
 }  // namespace melvo::platform

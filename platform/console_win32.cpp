@@ -183,8 +183,7 @@ bool ReadConsoleKey(HANDLE input) {
     }
 }
 
-bool ReadOneByte(HANDLE input) {
-    char byte = 0;
+bool ReadOneByte(HANDLE input, char& byte) {
     DWORD count = 0;
     // A closed pipe ends with ERROR_BROKEN_PIPE, a file with 0 bytes: both end input.
     return ReadFile(input, &byte, 1, &count, nullptr) != 0 && count == 1;
@@ -236,7 +235,19 @@ bool ReadKey() {
     if (keyModeActive.load()) {
         return ReadConsoleKey(input);
     }
-    return ReadOneByte(input);
+    char byte = 0;
+    return ReadOneByte(input, byte);
+}
+
+// On a console in line mode this takes the typed line as the console gives
+// it, "\r\n" at its end; the readers of answers drop the '\r'.
+std::optional<char> ReadStdinByte() {
+    const HANDLE input = StandardInput();
+    char byte = 0;
+    if (!IsUsable(input) || !ReadOneByte(input, byte)) {
+        return std::nullopt;
+    }
+    return byte;
 }
 
 void WaitForKey() {

@@ -23,10 +23,10 @@
 #include "formats/bank_layout.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
-#include "tests/bank/wav_fixture.hpp"
 #include "tests/modconv/module_fixture.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/tool/tool_transcript.hpp"
+#include "tests/tool/wav_fixture.hpp"
 
 namespace melvo {
 namespace {
