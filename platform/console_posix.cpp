@@ -116,6 +116,14 @@ bool ReadKey() {
     return gotKey;
 }
 
+std::optional<char> ReadStdinByte() {
+    unsigned char byte = 0;
+    if (!ReadOneByte(byte)) {
+        return std::nullopt;
+    }
+    return static_cast<char>(byte);
+}
+
 void WaitForKey() {
     EnterKeyMode();
     ReadKey();
