@@ -52,6 +52,10 @@ BankLoadResult ParseInstrumentBank(const ByteSource& source);
 // opened (only then), and parses it.
 BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name);
 
+// The directory where banks are looked for: the program directory followed
+// by "instruments" and the path separator.
+std::string InstrumentsDirectory(std::string_view programDirectory);
+
 // The player's entry to the reader: returns the bank or ends the program
 // through ReportError with the reader's message.
 InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name);

@@ -52,6 +52,10 @@ Player::Player(std::uint8_t tempo, const SongRecord& song, const InstrumentBank&
     }
 }
 
+bool Player::AnyVoiceSounding() const {
+    return std::any_of(voices_.begin(), voices_.end(), [](const Voice& voice) { return voice.active; });
+}
+
 void Player::StartBeat() {
     const BeatNotes& notes = song_->notes[static_cast<std::size_t>(beat_)];
     std::array<std::uint8_t, kVoiceCount> bankSlots{};

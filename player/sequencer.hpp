@@ -75,6 +75,13 @@ public:
     // has just ended; beat() is then the beat the next sample starts.
     inline std::int16_t NextSample();
 
+    // One sample after the song has stopped: the voices sound on until their
+    // samples run out, but no beat starts and the beat clock stands still.
+    // What an offline render appends so that the last notes are not cut.
+    inline std::int16_t RingOutSample();
+    // Whether any voice still sounds.
+    bool AnyVoiceSounding() const;
+
     bool redrawPending() const { return redrawPending_; }
     const SongRecord& song() const { return *song_; }
     const InstrumentBank& bank() const { return *bank_; }
@@ -84,6 +91,7 @@ public:
     std::int32_t samplesPerBeat() const { return samplesPerBeat_; }
 
 private:
+    inline std::int16_t MixVoices();
     void StartBeat();
     void StartNote(Voice& voice, const NoteSlot& note, std::uint8_t bankSlot) const;
 
@@ -100,17 +108,22 @@ private:
     std::array<double, PitchTable.size()> steps_{};
 };
 
+// Steps the three voices, last first, and mixes them.
+inline std::int16_t Player::MixVoices() {
+    const int value2 = StepVoice(voices_[2]);
+    const int value1 = StepVoice(voices_[1]);
+    const int value0 = StepVoice(voices_[0]);
+    // Each voice gives a third, truncated toward zero: the sum stays within
+    // -32766..32766 and needs no clipping.
+    return static_cast<std::int16_t>(value0 / 3 + value1 / 3 + value2 / 3);
+}
+
 inline std::int16_t Player::NextSample() {
     if (sampleInBeat_ == 0) {
         StartBeat();
     }
-    const int value2 = StepVoice(voices_[2]);
-    const int value1 = StepVoice(voices_[1]);
-    const int value0 = StepVoice(voices_[0]);
+    const std::int16_t mixed = MixVoices();
     redrawPending_ = false;
-    // Each voice gives a third, truncated toward zero: the sum stays within
-    // -32766..32766 and needs no clipping.
-    const auto mixed = static_cast<std::int16_t>(value0 / 3 + value1 / 3 + value2 / 3);
     ++sampleCount_;
     if (++sampleInBeat_ == samplesPerBeat_) {
         sampleInBeat_ = 0;
@@ -118,6 +131,11 @@ inline std::int16_t Player::NextSample() {
         redrawPending_ = true;
     }
     return mixed;
+}
+
+inline std::int16_t Player::RingOutSample() {
+    redrawPending_ = false;
+    return MixVoices();
 }
 
 }  // namespace melvo
