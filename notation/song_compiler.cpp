@@ -157,7 +157,7 @@ public:
     CompileResult Finish() {
         for (const HeaderField* field : {&title_, &author_, &tempo_}) {
             if (field->line == 0) {
-                AddError(1, 1, "expected a '" + std::string(field->keyword) + "' line; the song has none");
+                AddError(1, 1, "expected the '" + std::string(field->keyword) + "' line; the song has none");
             }
         }
         for (std::size_t k = 0; k < tracks_.size(); ++k) {

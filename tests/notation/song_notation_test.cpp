@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "expected the end of the line after the closing '\"', found \"x\""},
         ErrorCase{"TwoTitles", "title T\nauthor A\n title U\ntempo 1\n", 3, 2,
                   "expected one 'title' line; the first is on line 1"},
-        ErrorCase{"NoTempo", "title T\nauthor A\n", 1, 1, "expected a 'tempo' line; the song has none"},
+        ErrorCase{"NoTempo", "title T\nauthor A\n", 1, 1, "expected the 'tempo' line; the song has none"},
         ErrorCase{"ControlBytesInAWrongWordAreShownEscaped", Header() + "voice 1\n\x1b[2J\n" + Rests(95), 5, 1,
                   "expected a note B3 to G5, '.', '[pitch,instrument]', '@instrument' or '|', found \"\\x1B[2J\""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
