@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -166,4 +167,13 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace melvo
 
-int main(int argc, char** argv) { return melvo::Main(argc, argv); }
+int main(int argc, char** argv) {
+    try {
+        return melvo::Main(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    } catch (...) {
+        std::fputs("failed\n", stderr);
+    }
+    return 1;
+}
