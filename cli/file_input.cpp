@@ -1,5 +1,7 @@
 #include "cli/file_input.hpp"
 
+#include <algorithm>
+
 #include "formats/byte_io.hpp"
 #include "platform/files.hpp"
 

@@ -11,6 +11,7 @@
 #include "cli/output.hpp"
 #include "cli/song_render.hpp"
 #include "formats/text_field.hpp"
+#include "notation/song_notation.hpp"
 #include "platform/file_byte_source.hpp"
 #include "platform/files.hpp"
 #include "platform/program_path.hpp"
@@ -67,7 +68,7 @@ std::variant<InstrumentBank, RenderFailure> LoadBank(const RenderRequest& reques
     BankLoadResult bank = FindSongBank(request.programPath, bankName);
     if (const auto* error = std::get_if<BankLoadError>(&bank)) {
         const std::string directory = InstrumentsDirectory(platform::ProgramDirectory(request.programPath.c_str()));
-        return RenderFailure{"bank \"" + bankName + "\" (looked for in " + directory + ", then " +
+        return RenderFailure{"bank " + notation::QuotedText(bankName) + " (looked for in " + directory + ", then " +
                              std::string(kDefaultBankName) + " there): " + std::string(BankLoadMessage(*error))};
     }
     return std::get<InstrumentBank>(std::move(bank));
@@ -108,6 +109,9 @@ BankLoadResult FindSongBank(const std::string& programPath, const std::string& b
 }
 
 std::variant<RenderedFile, RenderFailure> RenderSongFile(const RenderRequest& request) {
+    if (request.loops < 1 || request.loops > kMaxLoops) {
+        return RenderFailure{"--loops takes a whole number from 1 to 100, not '" + std::to_string(request.loops) + "'"};
+    }
     const auto format = AudioFormatOfPath(request.outPath);
     if (!format) {
         return RenderFailure{request.outPath + ": unknown audio file extension; expected .wav, .flac or .ogg"};

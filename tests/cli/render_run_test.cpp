@@ -156,10 +156,10 @@ TEST(RenderBankSearch, FindsTheBankAsThePlayerDoes) {
     }
 
     fs::remove(dir / "bin" / "instruments" / "default.mvi");
-    test::WriteFile(dir / "song.mvs", test::SongFileBytes(TestSong("missing.mvi")));
+    test::WriteFile(dir / "song.mvs", test::SongFileBytes(TestSong("missing\x1b.mvi")));
     const auto result = test::RunProcess({program, "render", (dir / "song.mvs").string(), (dir / "out.wav").string()});
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.standardError, "melvo render: bank \"missing.mvi\" (looked for in " +
+    EXPECT_EQ(result.standardError, "melvo render: bank \"missing\\x1B.mvi\" (looked for in " +
                                         (dir / "bin" / "instruments").string() +
                                         "/, then default.mvi there): error loading file\n");
 }
