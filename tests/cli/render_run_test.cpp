@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "cli/song_render.hpp"
 #include "formats/byte_source.hpp"
@@ -219,6 +222,63 @@ TEST_F(RenderRun, FailuresWriteNothingAndKeepAnOldFile) {
     const auto audio = test::DecodeAudioFile(dir_ / "old.wav");
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->samples, Expected(song_, LoadedBank(bankBytes_), 1));
+}
+
+}  // namespace
+}  // namespace melvo
+
+namespace melvo {
+namespace {
+
+// melvoplay, captured through SDL's disk driver, and melvo render, both beside
+// the same bank: the render's first pass is what the player sends to the
+// sound card.
+TEST(RenderAgainstPlayer, TheFirstPassIsWhatMelvoplaySendsToTheSoundCard) {
+    test::TempDir dir;
+    fs::create_directories(dir / "app" / "instruments");
+    fs::copy_file(test::kMelvoProgram, dir / "app" / "melvo");
+    fs::copy_file(std::string(MELVO_BIN_DIR) + "/melvoplay", dir / "app" / "melvoplay");
+    test::WriteFile(dir / "app" / "instruments" / "bank.mvi", test::BankFileBytes(SlotSounds(4), "Pack", "Me"));
+    const SongRecord song = TestSong("bank.mvi");  // beat 0's first sample is not zero
+    test::WriteFile(dir / "song.mvs", test::SongFileBytes(song));
+    const std::size_t pass = 96 * static_cast<std::size_t>(SamplesPerBeat(song.tempo));
+
+    const auto rendered = test::RunProcess(
+        {(dir / "app" / "melvo").string(), "render", (dir / "song.mvs").string(), (dir / "song.wav").string()});
+    ASSERT_EQ(rendered.exitStatus, 0) << rendered.standardError;
+    const auto audio = test::DecodeAudioFile(dir / "song.wav");
+    ASSERT_TRUE(audio);
+    ASSERT_GT(audio->samples.size(), pass);
+
+    test::ProcessOptions options;
+    options.environment["SDL_AUDIODRIVER"] = "disk";
+    options.environment["SDL_DISKAUDIOFILE"] = (dir / "capture.raw").string();
+    options.environment["SDL_DISKAUDIODELAY"] = "2";
+    options.standardOutputFile = dir / "console.txt";  // a full pipe would stall the audio thread
+    test::RunningProcess player({(dir / "app" / "melvoplay").string(), (dir / "song.mvs").string()}, options);
+    // The capture may open with buffers of silence while the device is paused.
+    const std::uintmax_t wanted = 2 * (pass + 8 * 4096);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto CapturedBytes = [&] {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(dir / "capture.raw", error);
+        return error ? 0 : size;  // not there yet
+    };
+    while (CapturedBytes() < wanted && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    player.WriteStdin("q");
+    const test::ProcessResult played = player.Wait(std::chrono::seconds(10));
+    EXPECT_EQ(played.exitStatus, 0) << played.standardError;
+
+    const test::ByteVector raw = test::ReadFile(dir / "capture.raw");
+    std::vector<std::int16_t> captured;
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        captured.push_back(static_cast<std::int16_t>(raw[i] | (raw[i + 1] << 8)));
+    }
+    const auto start = std::find_if(captured.begin(), captured.end(), [](std::int16_t s) { return s != 0; });
+    ASSERT_GE(captured.end() - start, static_cast<std::ptrdiff_t>(pass));
+    EXPECT_TRUE(std::equal(start, start + static_cast<std::ptrdiff_t>(pass), audio->samples.begin()));
 }
 
 }  // namespace
