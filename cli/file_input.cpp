@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/byte_io.hpp"
+#include "formats/file_header.hpp"
 #include "platform/files.hpp"
 
 namespace melvo::cli {
@@ -27,7 +28,7 @@ std::variant<StoredSong, SongLoadError> ReadSongFile(const std::string& path) {
     if (const auto* error = std::get_if<SongLoadError>(&parsed)) {
         return *error;
     }
-    return StoredSong{std::get<SongRecord>(parsed), ReadS16le(*bytes, kSongVersionOffset)};
+    return StoredSong{std::get<SongRecord>(parsed), ReadS16le(*bytes, kHeaderVersionOffset)};
 }
 
 }  // namespace melvo::cli

@@ -11,12 +11,12 @@
 #include "cli/file_input.hpp"
 #include "cli/output.hpp"
 #include "formats/bank_layout.hpp"
+#include "formats/suite_numbers.hpp"
 #include "notation/song_notation.hpp"
 #include "platform/file_byte_source.hpp"
 #include "platform/files.hpp"
 #include "player/bank_file.hpp"
 #include "player/sequencer.hpp"
-#include "tool/bank_builder.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -95,7 +95,7 @@ std::string BankReport(const std::string& path, const InstrumentBank& bank) {
     text += "  Slot  WAV file   Samples   Seconds\n";
     for (std::size_t slot = 0; slot < bank.slots.size(); ++slot) {
         std::array<char, 96> row{};
-        std::snprintf(row.data(), row.size(), "  %4zu  %-9s %8u  %8s\n", slot, std::string(WavFileNames[slot]).c_str(),
+        std::snprintf(row.data(), row.size(), "  %4zu  %-9s %8u  %8s\n", slot, std::string(kWavFileNames[slot]).c_str(),
                       bank.slots[slot].count,
                       Fixed(static_cast<double>(bank.slots[slot].count) / kBankSampleRate, 3).c_str());
         text += row.data();

@@ -14,14 +14,11 @@ std::uint64_t PassSamples(const SongRecord& song, int loops) {
     return static_cast<std::uint64_t>(SamplesPerBeat(song.tempo)) * kBeatsPerSong * static_cast<std::uint64_t>(loops);
 }
 
-void FillFromSequencer(Player& player, std::span<std::int16_t> out) {
-    for (std::int16_t& sample : out) {
-        sample = player.NextSample();
-    }
-}
+void FillFromSequencer(Player& player, std::span<std::int16_t> out) { player.RenderSamples(out); }
 
 bool RenderSong(const SongRecord& song, const InstrumentBank& bank, int loops, const SampleSink& sink) {
     Player player(song.tempo, song, bank);
+    player.PrepareRuns();
     std::array<std::int16_t, kBlockSamples> block{};
     for (std::uint64_t left = PassSamples(song, loops); left > 0;) {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));

@@ -4,12 +4,11 @@
 #include <array>
 #include <charconv>
 
+#include "formats/suite_numbers.hpp"
 #include "notation/song_notation.hpp"
 
 namespace melvo::notation {
 namespace {
-
-constexpr std::string_view kDefaultBankName = "default.mvi";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 

@@ -13,8 +13,6 @@
 
 namespace melvo {
 
-inline constexpr std::string_view kDefaultBankName = "default.mvi";
-
 // One loaded sound: signed 16-bit mono samples at 32004 per second.
 struct SampleSlot {
     std::vector<std::int16_t> data;
@@ -55,9 +53,5 @@ BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::st
 // The directory where banks are looked for: the program directory followed
 // by "instruments" and the path separator.
 std::string InstrumentsDirectory(std::string_view programDirectory);
-
-// The player's entry to the reader: returns the bank or ends the program
-// through ReportError with the reader's message.
-InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name);
 
 }  // namespace melvo

@@ -9,6 +9,7 @@
 #include "platform/program_path.hpp"
 #include "player/audio_sdl.hpp"
 #include "player/bank_file.hpp"
+#include "player/report_error.hpp"
 #include "player/sequencer.hpp"
 #include "player/song_file.hpp"
 #include "player/staff.hpp"
@@ -33,6 +34,7 @@ int RunPlayer(int argc, char** argv) {
     // Everything the audio thread reads exists before it starts and is not
     // touched here again.
     Player player(song.tempo, song, bank);
+    player.PrepareRuns();
     const StaffText staves = BuildStaves(song);
 
     // Key mode first, so that keys typed while the song plays are not echoed

@@ -4,15 +4,10 @@
 #include <cmath>
 
 namespace melvo {
-namespace {
 
-inline constexpr std::uint8_t kEmptySlotMarker = 223;  // MapInstrumentSlot of the empty pair
-
-bool IsOccupied(const NoteSlot& note, std::uint8_t bankSlot) {
-    return !(note.pitch == kEmptyPitch && bankSlot == kEmptySlotMarker);
+bool IsOccupiedNote(const NoteSlot& note, std::uint8_t bankSlot) {
+    return !(note.pitch == kEmptyPitch && bankSlot == kEmptyInstrument);
 }
-
-}  // namespace
 
 double PitchStep(std::int32_t semitones) {
     const double pitched = 27.5 * std::pow(2.0, semitones / 12.0);
@@ -25,14 +20,14 @@ std::uint8_t MapInstrumentSlot(std::uint8_t instrument, std::uint8_t pitch) {
         return instrument;
     }
     switch (instrument) {
-        case 12:
-            return pitch <= 6 ? std::uint8_t{12} : std::uint8_t{13};
+        case kSplitInstrument:
+            return pitch < kSplitPitch ? std::uint8_t{12} : std::uint8_t{13};
         case 13:
             return 14;
         case 14:
             return 15;
         case kEmptyInstrument:
-            return kEmptySlotMarker;
+            return kEmptyInstrument;  // the empty pair's marker
         default:
             return static_cast<std::uint8_t>(instrument + 1);
     }
@@ -47,9 +42,13 @@ Player::Player(std::uint8_t tempo, const SongRecord& song, const InstrumentBank&
     sampleCount_ = std::max<std::int64_t>(sampleCount, 0);
     sampleInBeat_ = static_cast<std::int32_t>(sampleCount_ % samplesPerBeat_);
     beat_ = static_cast<std::int32_t>((sampleCount_ / samplesPerBeat_) % kBeatsPerSong);
-    for (std::size_t pitch = 0; pitch < PitchTable.size(); ++pitch) {
-        steps_[pitch] = PitchStep(PitchTable[pitch]);
+    for (std::size_t pitch = 0; pitch < kPitchTable.size(); ++pitch) {
+        steps_[pitch] = PitchStep(kPitchTable[pitch]);
     }
+}
+
+void Player::PrepareRuns(std::size_t memoryLimit) {
+    runs_ = NoteRuns::Build(*song_, *bank_, samplesPerBeat_, memoryLimit);
 }
 
 bool Player::AnyVoiceSounding() const {
@@ -62,7 +61,7 @@ void Player::StartBeat() {
     bool anyOccupied = false;
     for (std::size_t k = 0; k < kVoiceCount; ++k) {
         bankSlots[k] = MapInstrumentSlot(notes[k].instrument, notes[k].pitch);
-        anyOccupied = anyOccupied || IsOccupied(notes[k], bankSlots[k]);
+        anyOccupied = anyOccupied || IsOccupiedNote(notes[k], bankSlots[k]);
     }
     if (!anyOccupied) {
         return;  // an empty beat lets every voice ring on
@@ -72,7 +71,7 @@ void Player::StartBeat() {
         voice.active = false;
     }
     for (std::size_t k = 0; k < kVoiceCount; ++k) {
-        if (IsOccupied(notes[k], bankSlots[k])) {
+        if (IsOccupiedNote(notes[k], bankSlots[k])) {
             StartNote(voices_[k], notes[k], bankSlots[k]);
         }
     }
@@ -82,13 +81,14 @@ void Player::StartBeat() {
 // samples, still took the voice (it stopped the others) but stays silent.
 void Player::StartNote(Voice& voice, const NoteSlot& note, std::uint8_t bankSlot) const {
     voice.pitch = note.pitch;
+    voice.elapsed = 0;
     if (bankSlot >= bank_->slots.size()) {
         voice.sample = nullptr;
         return;
     }
     const SampleSlot& slot = bank_->slots[bankSlot];
     voice.sample = &slot;
-    const std::size_t playable = std::min<std::size_t>(slot.count, slot.data.size());
+    const std::size_t playable = PlayableCount(slot);
     if (note.pitch >= steps_.size() || playable == 0) {
         return;
     }

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "tests/bank/demo_songs.hpp"
+#include "tests/examples/demo_songs.hpp"
 #include "tests/cli/melvo_run.hpp"
 #include "tests/support/fixtures.hpp"
 

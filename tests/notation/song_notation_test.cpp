@@ -8,7 +8,7 @@
 #include <string>
 
 #include "player/song_file.hpp"
-#include "tests/bank/demo_songs.hpp"
+#include "tests/examples/demo_songs.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo::notation {
