@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "tests/examples/demo_songs.hpp"
 #include "tests/cli/melvo_run.hpp"
+#include "tests/examples/demo_songs.hpp"
 #include "tests/support/fixtures.hpp"
 
 namespace melvo {
