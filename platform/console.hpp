@@ -24,6 +24,12 @@ void RestoreTerminal();
 // At most 64 bytes are kept.
 void SetSignalExitText(std::string_view text);
 
+// Makes SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE run the one cleanup
+// handler before they end the process: it restores the terminal, writes the
+// signal exit text and removes the remembered temporary files
+// (temporary_files.hpp). Safe to call more than once.
+void InstallExitSignalHandlers();
+
 // Reads one key in key mode (or one byte without a terminal); false at end
 // of input or on a read error.
 bool ReadKey();
