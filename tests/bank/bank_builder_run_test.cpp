@@ -215,6 +215,18 @@ TEST_F(BankBuilderRun, DataInTheLastEightBytesCopiesNothing) {
     EXPECT_EQ(EntryOf(bank, 5).dataOffset, EntryOf(bank, 6).dataOffset);
 }
 
+TEST_F(BankBuilderRun, OddFilesWhereAWavFileShouldBeAreRefusedWithoutWaiting) {
+    const Build build{"samples", "bank.mvi"};
+    for (const test::OddFileKind kind : test::kOddFileKinds) {
+        SCOPED_TRACE(test::OddFileName(kind));
+        fs::remove_all(Sample("3.wav"));
+        test::MakeOddFile(Sample("3.wav"), kind);
+        EXPECT_EQ(Run({build}).standardOutput,
+                  RunTranscript({{build, ImportLines("samples", 2) + "Error loading: samples/3.wav\nAborting.\n"}}));
+        EXPECT_FALSE(fs::exists(temp_ / "bank.mvi"));
+    }
+}
+
 TEST_F(BankBuilderRun, EachBuildOfARunStartsAgainAtTheFirstFile) {
     test::WriteSixteenWavs(temp_ / "broken");
     fs::remove(temp_ / "broken" / "5.wav");

@@ -153,6 +153,26 @@ TEST_F(Transfer, RipThatCannotOpenItsStateReturnsToThePrompt) {
     }
 }
 
+// A FIFO with no writer, an endless device, a directory or a dangling link
+// in the place of either input is "not found" at once.
+TEST_F(Transfer, OddFilesAsInputsAreNotFoundWithoutWaiting) {
+    test::WriteFile(dir_ / "state.zst", SaveStateBytes(7000));
+    test::WriteFile(dir_ / "song.mvs", SongBytes(2, 680));
+    const std::string fromPrompt = "2\nMVS Filename (source): ";
+    for (const test::OddFileKind kind : test::kOddFileKinds) {
+        SCOPED_TRACE(test::OddFileName(kind));
+        test::MakeOddFile(dir_ / "odd", kind);
+        EXPECT_EQ(RunToolIn(dir_.path(), {}, "1\nodd\nx\n").standardOutput,
+                  kOpening + "1\nZST Filename: odd\nFile not found.\n" + kPrompt + "x\n");
+        EXPECT_EQ(RunToolIn(dir_.path(), {}, "2\nodd\nx\n").standardOutput,
+                  kOpening + fromPrompt + "odd\nMVS File not found.\n" + kPrompt + "x\n");
+        EXPECT_EQ(RunToolIn(dir_.path(), {}, "2\nsong.mvs\nodd\nx\n").standardOutput,
+                  kOpening + fromPrompt + "song.mvs\nZST Filename (destination):odd\nZST File not found.\n" + kPrompt +
+                      "x\n");
+        fs::remove(dir_ / "odd");
+    }
+}
+
 TEST_F(Transfer, RipThatCannotWriteItsSongSaysSoAndKeepsTheFiles) {
     const ByteVector state = SaveStateBytes(7000);
     test::WriteFile(dir_ / "state.zst", state);
