@@ -21,6 +21,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/console.hpp"
@@ -40,10 +41,11 @@ InstrumentBank BenchBank() {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> value(-32768, 32767);
     for (SampleSlot& slot : bank.slots) {
-        slot.data.resize(kOutputRate);
-        for (std::int16_t& sample : slot.data) {
+        std::vector<std::int16_t> samples(kOutputRate);
+        for (std::int16_t& sample : samples) {
             sample = static_cast<std::int16_t>(value(random));
         }
+        slot.data = std::move(samples);
         slot.count = static_cast<std::uint32_t>(slot.data.size());
     }
     bank.packName = MakeTextField("Bench Pack");
