@@ -84,8 +84,12 @@ std::optional<std::string> FollowLinks(std::string path) {
         if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
             return std::nullopt;
         }
-        std::string next(target.data(), static_cast<std::size_t>(length));
-        path = next.front() == '/' ? next : DirectoryPart(path) + next;
+        const std::string_view next(target.data(), static_cast<std::size_t>(length));
+        if (next.front() == '/') {
+            path = next;
+        } else {
+            path = DirectoryPart(path).append(next);
+        }
     }
     return std::nullopt;
 }

@@ -21,8 +21,8 @@ public:
     using iterator = const_iterator;
 
     SampleData() = default;
-    // Samples of its own.
-    SampleData(std::vector<std::int16_t> samples)  // NOLINT(google-explicit-constructor): reads as a vector
+    // Samples of its own; implicit, so a slot is filled like a vector.
+    SampleData(std::vector<std::int16_t> samples)
         : SampleData(std::make_shared<const std::vector<std::int16_t>>(std::move(samples))) {}
     SampleData(std::initializer_list<std::int16_t> samples) : SampleData(std::vector<std::int16_t>(samples)) {}
     // `count` samples of a shared store from `first` on, cut to the store.
@@ -45,7 +45,8 @@ public:
     }
 
 private:
-    explicit SampleData(std::shared_ptr<const std::vector<std::int16_t>> store) : SampleData(store, 0, store->size()) {}
+    explicit SampleData(const std::shared_ptr<const std::vector<std::int16_t>>& store)
+        : SampleData(store, 0, store->size()) {}
 
     std::shared_ptr<const std::vector<std::int16_t>> store_;
     const std::int16_t* begin_ = nullptr;
