@@ -34,6 +34,14 @@ public:
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const;
     // Writes all of `data` at `offset`, lengthening the file if needed.
     bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+    // Makes the file at least `size` bytes long (new bytes are zero) with
+    // disk space set aside up to there, so later writes below `size` cannot
+    // fail for want of space. False (the file as it was) when that fails.
+    bool Reserve(std::uint64_t size);
+    // Cuts or lengthens the file to exactly `size` bytes.
+    bool Resize(std::uint64_t size);
+    // Flushes the file's contents to the disk.
+    bool Sync();
 
 private:
     explicit RegularFile(int fd) : fd_(fd) {}

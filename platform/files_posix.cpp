@@ -207,6 +207,23 @@ bool RegularFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> da
     return WriteAllAt(fd_, offset, data);
 }
 
+bool RegularFile::Reserve(std::uint64_t size) {
+    const std::uint64_t oldSize = Size();
+    if (size <= oldSize) {
+        return true;
+    }
+    const int error = posix_fallocate(fd_, static_cast<off_t>(oldSize), static_cast<off_t>(size - oldSize));
+    if (error != 0) {
+        Resize(oldSize);  // an emulated fallocate may have written part of the way
+        return false;
+    }
+    return true;
+}
+
+bool RegularFile::Resize(std::uint64_t size) { return ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+
+bool RegularFile::Sync() { return fsync(fd_) == 0; }
+
 AtomicFileWriter::AtomicFileWriter(int fd, std::string tempPath, std::string targetPath, int signalSlot)
     : fd_(fd), signalSlot_(signalSlot), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
 

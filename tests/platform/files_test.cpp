@@ -86,6 +86,33 @@ TEST(RegularFile, WriteBeyondTheFileSizeLimitFails) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(RegularFile, ReserveLengthensWithZerosAndFailsWithoutChangingTheFile) {
+    TempDir dir;
+    const auto path = dir / "state";
+    WriteFile(path, BytesOf("ZSNE"));
+    auto file = RegularFile::Open(path.string(), FileMode::ReadWrite);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->Reserve(2));  // never shortens
+    ASSERT_TRUE(file->Reserve(10));
+    EXPECT_EQ(ReadFile(path), (test::ByteVector{'Z', 'S', 'N', 'E', 0, 0, 0, 0, 0, 0}));
+    ASSERT_TRUE(file->Resize(4));
+    EXPECT_EQ(ReadFile(path), BytesOf("ZSNE"));
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        auto limited = RegularFile::Open(path.string(), FileMode::ReadWrite);
+        _exit(limited && !limited->Reserve(200) && limited->Reserve(100) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(file->Size(), 100u);
+}
+
 TEST(RegularFile, PositionedReadsStopAtTheEndAndWritesLengthen) {
     TempDir dir;
     WriteFile(dir / "f", BytesOf("hello"));
