@@ -37,6 +37,9 @@ bool ReadKey();
 // Writes all of `text` to standard output without stdio buffering.
 // A single write call when the pipe takes it whole.
 void WriteStdout(std::string_view text);
+// The same for standard error: lines that give the system's own reason for
+// a failure, apart from the program's screen.
+void WriteStderr(std::string_view text);
 
 // The escape sequence that clears a terminal and homes the cursor, or
 // nothing when standard output is not a terminal.

@@ -141,10 +141,12 @@ void WaitForKey() {
     RestoreTerminal();
 }
 
-void WriteStdout(std::string_view text) {
+namespace {
+
+void WriteAll(int fd, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -154,6 +156,12 @@ void WriteStdout(std::string_view text) {
         done += static_cast<std::size_t>(n);
     }
 }
+
+}  // namespace
+
+void WriteStdout(std::string_view text) { WriteAll(STDOUT_FILENO, text); }
+
+void WriteStderr(std::string_view text) { WriteAll(STDERR_FILENO, text); }
 
 std::string_view ClearScreenSequence() { return StdoutIsTerminal() ? "\x1b[H\x1b[2J" : ""; }
 
