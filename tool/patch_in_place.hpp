@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -12,9 +13,9 @@
 
 namespace melvo {
 
-// One write of a patch: `bytes` at `offset`.
+// One write of a patch: `bytes` go to `offset` of the file.
 struct FileWrite {
-    std::uint64_t offset = 0;
+    std::size_t offset;
     Bytes bytes;
 };
 

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "formats/byte_io.hpp"
+#include "formats/file_header.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
+#include "platform/console.hpp"
 #include "platform/files.hpp"
 
 namespace melvo {
@@ -23,23 +25,19 @@ std::vector<std::uint8_t> ReadZeroFilled(const RegularFile& file, std::size_t of
     return bytes;
 }
 
-template <std::size_t N>
-bool StartsWith(Bytes head, const std::array<std::uint8_t, N>& magic) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (ByteAtOrZero(head, i) != magic[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A file that opens as a regular file and holds at least one byte.
-std::optional<RegularFile> OpenNonEmpty(const std::string& path, FileMode mode) {
-    std::optional<RegularFile> file = RegularFile::Open(path, mode);
+// A file that opens as a regular file and holds at least one byte. When
+// the system refuses it, `whyNot` says why.
+std::optional<RegularFile> OpenNonEmpty(const std::string& path, FileMode mode, std::string& whyNot) {
+    std::optional<RegularFile> file = RegularFile::Open(path, mode, whyNot);
     if (file && file->Size() == 0) {
         return std::nullopt;
     }
     return file;
+}
+
+std::optional<RegularFile> OpenNonEmpty(const std::string& path, FileMode mode) {
+    std::string whyNot;
+    return OpenNonEmpty(path, mode, whyNot);
 }
 
 void PrintCouldNotWrite(ToolScreen& screen, const std::string& path) {
@@ -61,7 +59,7 @@ std::optional<SongNotesPlace> SongNotesPlaceFor(std::uint16_t version) {
 
 std::optional<SongFileImage> RipSongImage(Bytes saveStateHead, const TextField& title, const TextField& author,
                                           const TextField& bankName) {
-    if (!StartsWith(saveStateHead, kStateMagic)) {
+    if (!HasMagicAt(saveStateHead, 0, kStateMagic)) {
         return std::nullopt;
     }
     SongRecord song;
@@ -77,14 +75,16 @@ std::optional<SongFileImage> RipSongImage(Bytes saveStateHead, const TextField& 
 }
 
 std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes saveStateHead) {
-    if (!StartsWith(saveStateHead, kStateMagic)) {
+    if (!HasMagicAt(saveStateHead, 0, kStateMagic)) {
         return InjectRefusal::DestinationNotState;
     }
-    if (!StartsWith(songHead, kSongMagic)) {
+    // The injector checks no compression and no length: the magic, then the version.
+    const FileHeader header = DecodeFileHeader(songHead);
+    if (header.magic != kSongMagic) {
         return InjectRefusal::SourceNotSong;
     }
     InjectPatch patch;
-    patch.version = ReadU16le(songHead, kSongVersionOffset);
+    patch.version = static_cast<std::uint16_t>(header.version);
     const std::optional<SongNotesPlace> place = SongNotesPlaceFor(patch.version);
     if (!place) {
         return InjectRefusal::IncompatibleVersion;
@@ -96,12 +96,19 @@ std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes sav
     return patch;
 }
 
+std::array<StateWrite, 2> InjectionWrites(const InjectPatch& patch) {
+    return {StateWrite{kStateNotesOffset, Bytes(patch.notes)}, StateWrite{kStateTempoOffset, Bytes(&patch.tempo, 1)}};
+}
+
 void ApplyInjection(std::vector<std::uint8_t>& saveState, const InjectPatch& patch) {
-    if (saveState.size() < kStateSongEnd) {
-        saveState.resize(kStateSongEnd, 0);
+    for (const StateWrite& write : InjectionWrites(patch)) {
+        const std::size_t end = write.offset + write.bytes.size();
+        if (saveState.size() < end) {
+            saveState.resize(end, 0);
+        }
+        std::copy(write.bytes.begin(), write.bytes.end(),
+                  saveState.begin() + static_cast<std::ptrdiff_t>(write.offset));
     }
-    std::copy(patch.notes.begin(), patch.notes.end(), saveState.begin() + kStateNotesOffset);
-    saveState[kStateTempoOffset] = patch.tempo;
 }
 
 AfterOperation RipSong(const ToolState& state, ToolScreen& screen) {
@@ -159,9 +166,15 @@ AfterOperation InjectSong(ToolScreen& screen) {
     screen.Print("ZST Filename (destination):");
     const std::string statePath = screen.ReadField();
     // Patched in place: the state is never shortened or replaced.
-    std::optional<RegularFile> saveState = OpenNonEmpty(statePath, FileMode::ReadWrite);
+    std::string whyNot;
+    std::optional<RegularFile> saveState = OpenNonEmpty(statePath, FileMode::ReadWrite, whyNot);
     if (!saveState) {
         screen.PrintLine("ZST File not found.");
+        // A state that exists but may not be written is "not found" too; the
+        // system's reason tells the user which it is.
+        if (!whyNot.empty()) {
+            platform::WriteStderr("melvotool: " + statePath + ": " + whyNot + "\n");
+        }
         return AfterOperation::BackToPrompt;
     }
 
@@ -183,9 +196,10 @@ AfterOperation InjectSong(ToolScreen& screen) {
 
     screen.PrintLine("MVS Version " + std::to_string(patch.version) + " ");
     screen.PrintLine("Injecting...");
-    const std::array<std::uint8_t, 1> tempo = {patch.tempo};
-    // Writing past the end of a short state lengthens it; the gap reads as zeros.
-    if (!saveState->WriteAt(kStateNotesOffset, patch.notes) || !saveState->WriteAt(kStateTempoOffset, tempo)) {
+    // A short state is lengthened first, the gap reading as zeros. A full
+    // disk or a file size limit leaves the state as it was.
+    const std::array<StateWrite, 2> writes = InjectionWrites(patch);
+    if (!PatchAllOrNothing(*saveState, std::span<const StateWrite>(writes))) {
         PrintCouldNotWrite(screen, statePath);
         return AfterOperation::BackToMenu;
     }

@@ -12,8 +12,8 @@
 
 #include "formats/byte_io.hpp"
 #include "player/bank_file.hpp"
-#include "tests/bank/wav_fixture.hpp"
 #include "tests/tool/tool_transcript.hpp"
+#include "tests/tool/wav_fixture.hpp"
 #include "tool/bank_builder.hpp"
 
 namespace melvo {
@@ -48,7 +48,7 @@ std::string AnswersFor(const std::vector<Build>& builds) {
 std::string ImportLines(const std::string& directory, std::size_t endSlot) {
     std::string lines;
     for (std::size_t slot = 0; slot < endSlot; ++slot) {
-        const std::string name(WavFileNames[slot]);
+        const std::string name(kWavFileNames[slot]);
         lines += "Importing " + directory + "/" + name + " ...\n" + name + ": Imported.\n";
     }
     return lines;
@@ -107,7 +107,7 @@ TEST_F(BankBuilderRun, BuildsTheBankFromAllSixteenFiles) {
     std::uint32_t offset = 512;
     ByteVector data;
     for (std::size_t slot = 0; slot < 16; ++slot) {
-        const ByteVector wav = test::ReadFile(Sample(std::string(WavFileNames[slot])));
+        const ByteVector wav = test::ReadFile(Sample(std::string(kWavFileNames[slot])));
         const auto length = static_cast<std::uint32_t>(wav.size());
         EXPECT_EQ(EntryOf(bank, slot), (BankTableEntry{length - 8, 16, 32004, offset})) << "slot " << slot;
         offset += length - 44;
@@ -238,7 +238,7 @@ TEST_F(BankBuilderRun, OddFilesWhereAWavFileShouldBeAreRefusedWithoutWaiting) {
 TEST_F(BankBuilderRun, SignalsDuringABuildLeaveNoTemporaryFile) {
     const std::vector<std::int16_t> largest((300000 - 36) / 2, 1234);  // the largest size the builder takes
     fs::create_directory(temp_ / "large");
-    for (const std::string_view name : WavFileNames) {
+    for (const std::string_view name : kWavFileNames) {
         test::WriteFile(temp_ / "large" / std::string(name), test::PlainWav(largest));
     }
     const std::string answers = AnswersFor({Build{"large", "bank.mvi"}});
