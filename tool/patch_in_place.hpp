@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "formats/byte_io.hpp"
@@ -40,11 +41,12 @@ bool PatchAllOrNothing(File& file, std::span<const FileWrite> writes) {
     std::vector<std::vector<std::uint8_t>> before;
     bool readWhole = true;
     for (const FileWrite& write : writes) {
-        std::vector<std::uint8_t>& old = before.emplace_back(write.bytes.size(), 0);
+        std::vector<std::uint8_t> old(write.bytes.size(), 0);
         // Below the old end every byte must come back; beyond it they are zero.
         const std::uint64_t held =
             write.offset < oldSize ? std::min<std::uint64_t>(oldSize - write.offset, old.size()) : 0;
         readWhole = readWhole && file.ReadAt(write.offset, old) >= held;
+        before.push_back(std::move(old));
     }
     if (readWhole) {
         std::size_t made = 0;
