@@ -9,6 +9,7 @@
 
 #include "platform/console.hpp"
 #include "platform/console_sequences.hpp"
+#include "platform/temporary_files.hpp"
 
 namespace melvo::platform {
 namespace {
@@ -129,9 +130,11 @@ void WriteToConsole(HANDLE console, std::string_view text) {
 }
 
 // Runs on a thread of its own when Ctrl-C, Ctrl-Break or closing the window
-// ends the program: gives the console back its input mode and writes the exit
-// text (which resets the colours), then lets Windows end the process.
+// ends the program: removes temporary files, gives the console back its
+// input mode and writes the exit text (which resets the colours), then lets
+// Windows end the process.
 BOOL WINAPI RestoreOnControlEvent(DWORD /*event*/) {
+    RemoveTemporaryFilesOnSignal();
     if (keyModeActive.exchange(false)) {
         SetConsoleMode(StandardInput(), savedInputMode);
     }
@@ -140,13 +143,6 @@ BOOL WINAPI RestoreOnControlEvent(DWORD /*event*/) {
         WriteStdout(std::string_view(signalExitText, length));
     }
     return FALSE;
-}
-
-void InstallRestoreHandler() {
-    static std::atomic<bool> installed{false};
-    if (!installed.exchange(true)) {
-        SetConsoleCtrlHandler(RestoreOnControlEvent, TRUE);
-    }
 }
 
 // Shift, Ctrl, Alt and the lock keys alone type nothing, so they are no key.
@@ -191,6 +187,16 @@ bool ReadOneByte(HANDLE input, char& byte) {
 
 }  // namespace
 
+// Windows has no signals: Ctrl-C, Ctrl-Break and closing the console window
+// reach a console handler instead, and the other POSIX signals have no
+// counterpart here.
+void InstallExitSignalHandlers() {
+    static std::atomic<bool> installed{false};
+    if (!installed.exchange(true)) {
+        SetConsoleCtrlHandler(RestoreOnControlEvent, TRUE);
+    }
+}
+
 bool StdinIsTerminal() { return IsConsole(StandardInput()); }
 bool StdoutIsTerminal() { return IsConsole(StandardOutput()); }
 
@@ -204,7 +210,7 @@ void EnterKeyMode() {
     }
     // Only line input and echo go; Ctrl-C stays a signal (processed input).
     const DWORD keyMode = savedInputMode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT);
-    InstallRestoreHandler();
+    InstallExitSignalHandlers();
     keyModeActive.store(true);
     if (SetConsoleMode(input, keyMode) == 0) {
         keyModeActive.store(false);
@@ -217,7 +223,7 @@ void SetSignalExitText(std::string_view text) {
     std::copy_n(text.data(), length, signalExitText);
     signalExitTextLength.store(length);
     if (length > 0) {
-        InstallRestoreHandler();
+        InstallExitSignalHandlers();
     }
 }
 
@@ -263,6 +269,19 @@ void WriteStdout(std::string_view text) {
     }
     if (IsConsole(output)) {
         WriteToConsole(output, text);
+    } else {
+        WriteWithWindowsLineEnds(output, text);
+    }
+}
+
+// Plain lines only, so a console gets them as they are.
+void WriteStderr(std::string_view text) {
+    const HANDLE output = GetStdHandle(STD_ERROR_HANDLE);
+    if (!IsUsable(output)) {
+        return;
+    }
+    if (IsConsole(output)) {
+        WriteAll(output, text.data(), text.size());
     } else {
         WriteWithWindowsLineEnds(output, text);
     }

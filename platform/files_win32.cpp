@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <utility>
 
+#include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "platform/temporary_files.hpp"
 
 namespace melvo::platform {
 namespace {
@@ -17,6 +20,18 @@ namespace {
 // ReadFile and WriteFile take a 32-bit count.
 constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
 constexpr int kTempNameAttempts = 100;
+
+// The system's own text for `error`, without its line end and final period.
+std::string SystemReason(DWORD error) {
+    char text[256] = {};
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof text, nullptr);
+    std::string reason(text, length);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "Windows error " + std::to_string(error) : reason;
+}
 
 // The C runtime hands the handle out as an integer.
 HANDLE HandleOf(int fd) {
@@ -92,18 +107,28 @@ bool IdentityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 }  // namespace
 
 std::optional<RegularFile> RegularFile::Open(const std::string& path, FileMode mode) {
+    std::string whyNot;
+    return Open(path, mode, whyNot);
+}
+
+// CreateFile never waits for a pipe's other end, and a console or a device
+// does not count as opened.
+std::optional<RegularFile> RegularFile::Open(const std::string& path, FileMode mode, std::string& whyNot) {
     const DWORD access = mode == FileMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        whyNot = SystemReason(GetLastError());
         return std::nullopt;
     }
     if (!IsRegular(handle)) {
         CloseHandle(handle);
+        whyNot = "Not a regular file";
         return std::nullopt;
     }
     const int fd = DescriptorFor(handle, mode);
     if (fd < 0) {
+        whyNot = "Too many open files";
         return std::nullopt;
     }
     return RegularFile(fd);
@@ -155,13 +180,25 @@ bool RegularFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> da
     return WriteAllAt(fd_, offset, data);
 }
 
-AtomicFileWriter::AtomicFileWriter(int fd, std::string tempPath, std::string targetPath)
-    : fd_(fd), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
+// Setting the end of the file on NTFS and FAT sets aside the clusters up to it.
+bool RegularFile::Reserve(std::uint64_t size) { return size <= Size() || Resize(size); }
+
+bool RegularFile::Resize(std::uint64_t size) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    return SetFileInformationByHandle(HandleOf(fd_), FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+bool RegularFile::Sync() { return FlushFileBuffers(HandleOf(fd_)) != 0; }
+
+AtomicFileWriter::AtomicFileWriter(int fd, std::string tempPath, std::string targetPath, int signalSlot)
+    : fd_(fd), signalSlot_(signalSlot), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
 
 std::optional<AtomicFileWriter> AtomicFileWriter::Create(const std::string& targetPath) {
     if (targetPath.empty()) {
         return std::nullopt;
     }
+    InstallExitSignalHandlers();
     // The temporary file lives in the target's directory, so that MoveFileEx
     // renames it within one volume instead of copying it.
     for (unsigned attempt = 0; attempt < kTempNameAttempts; ++attempt) {
@@ -180,13 +217,17 @@ std::optional<AtomicFileWriter> AtomicFileWriter::Create(const std::string& targ
             DeleteFileA(tempPath.c_str());
             return std::nullopt;
         }
-        return AtomicFileWriter(fd, std::move(tempPath), targetPath);
+        // A Ctrl-C between creating the file and remembering it leaves the
+        // file behind: the console handler cannot be held off for a moment.
+        const int signalSlot = RememberTemporaryFile(tempPath.c_str());
+        return AtomicFileWriter(fd, std::move(tempPath), targetPath, signalSlot);
     }
     return std::nullopt;
 }
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      signalSlot_(std::exchange(other.signalSlot_, -1)),
       tempPath_(std::move(other.tempPath_)),
       targetPath_(std::move(other.targetPath_)),
       size_(other.size_),
@@ -196,6 +237,7 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
     if (this != &other) {
         Discard();
         fd_ = std::exchange(other.fd_, -1);
+        signalSlot_ = std::exchange(other.signalSlot_, -1);
         tempPath_ = std::move(other.tempPath_);
         targetPath_ = std::move(other.targetPath_);
         size_ = other.size_;
@@ -211,6 +253,7 @@ void AtomicFileWriter::Discard() {
         _close(fd_);
         fd_ = -1;
         DeleteFileA(tempPath_.c_str());
+        ForgetTemporaryFile(std::exchange(signalSlot_, -1));
     }
 }
 
@@ -237,12 +280,13 @@ bool AtomicFileWriter::Commit() {
     }
     // A file still open cannot be moved; the rename then waits for the data.
     const int fd = std::exchange(fd_, -1);
-    if (_close(fd) != 0 ||
-        MoveFileExA(tempPath_.c_str(), targetPath_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+    const bool moved = _close(fd) == 0 && MoveFileExA(tempPath_.c_str(), targetPath_.c_str(),
+                                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!moved) {
         DeleteFileA(tempPath_.c_str());
-        return false;
     }
-    return true;
+    ForgetTemporaryFile(std::exchange(signalSlot_, -1));
+    return moved;
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> data) {
