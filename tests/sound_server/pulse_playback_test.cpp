@@ -46,8 +46,8 @@ constexpr std::size_t kStreamStartSamples = kOutputRate / 50;
 // Where PulseAudio cannot start the test is skipped, except where the test
 // command asks for it to run (CI), which must not pass on nothing.
 void SkipOrFail(const std::string& why) {
-    if (std::getenv("MELVO_REQUIRE_SOUND_SERVER") != nullptr) {
-        FAIL() << "MELVO_REQUIRE_SOUND_SERVER is set, but: " << why;
+    if (std::getenv("MELVO_NO_SKIP") != nullptr) {
+        FAIL() << "MELVO_NO_SKIP is set, but: " << why;
     }
     GTEST_SKIP() << "PulseAudio cannot run here, so melvoplay is not tried through it: " << why;
 }
