@@ -24,13 +24,14 @@ namespace melvo {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using Seconds = std::chrono::seconds;
+using Milliseconds = std::chrono::milliseconds;
 using test::ProcessOptions;
 using test::RunningProcess;
 
 const std::string kPlayer = std::string(MELVO_BIN_DIR) + "/melvoplay";
 const std::string kSong = std::string(MELVO_SOURCE_DIR) + "/examples/melvo-march.mvs";
-constexpr auto kPlayingTime = 5s;
+constexpr auto kPlayingTime = Seconds(5);
 // Compared: what the song sounds in its first four seconds. The player starts
 // sounding well within the one second left, and the recording after the key
 // holds silence.
@@ -69,7 +70,7 @@ bool WaitForBytes(const fs::path& path, std::uintmax_t bytes, std::chrono::milli
         if (fs::exists(path) && fs::file_size(path, ignored) >= bytes) {
             return true;
         }
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(Milliseconds(20));
     }
     return false;
 }
@@ -94,7 +95,8 @@ TEST(SoundServer, MelvoplayThroughPulseAudioSoundsAsTheSequencerPlaysOnTime) {
     RunningProcess recorder({"parec", "-s", server->address(), "-d", server->monitorSource(), "--raw", "--format=s16le",
                              "--channels=1", "--rate=" + std::to_string(server->kSinkRate), "--latency-msec=20"},
                             recorderOptions);
-    ASSERT_TRUE(WaitForBytes(recorded, 2 * server->kSinkRate / 10, 5s)) << "parec records nothing\n" << server->Log();
+    ASSERT_TRUE(WaitForBytes(recorded, 2 * server->kSinkRate / 10, Seconds(5))) << "parec records nothing\n"
+                                                                                << server->Log();
 
     ProcessOptions playerOptions;
     playerOptions.environment = {{"SDL_AUDIODRIVER", "pulse"}, {"PULSE_SERVER", server->address()}};
@@ -102,9 +104,9 @@ TEST(SoundServer, MelvoplayThroughPulseAudioSoundsAsTheSequencerPlaysOnTime) {
     RunningProcess player({kPlayer, kSong}, playerOptions);
     std::this_thread::sleep_for(kPlayingTime);
     player.WriteStdin("q");
-    const test::ProcessResult played = player.Wait(5s);
-    std::this_thread::sleep_for(300ms);  // what the sink still holds reaches the monitor
-    recorder.Stop(SIGINT, 2s);
+    const test::ProcessResult played = player.Wait(Seconds(5));
+    std::this_thread::sleep_for(Milliseconds(300));  // what the sink still holds reaches the monitor
+    recorder.Stop(SIGINT, Seconds(2));
 
     ASSERT_EQ(played.exitStatus, 0) << played.standardError;
     EXPECT_EQ(played.standardError.find("no audio device"), std::string::npos) << played.standardError;

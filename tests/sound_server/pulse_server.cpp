@@ -12,12 +12,16 @@ namespace melvo::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using Seconds = std::chrono::seconds;
+using Milliseconds = std::chrono::milliseconds;
 
 // A user id with no account behind it, so that nothing of a real user's is touched.
 std::optional<uid_t> UnusedUserId() {
+    std::vector<char> buffer(16384);
     for (uid_t id = 61000; id < 62000; ++id) {
-        if (getpwuid(id) == nullptr) {
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found == nullptr) {
             return id;
         }
     }
@@ -28,7 +32,7 @@ bool ChangeOwner(const fs::path& path, uid_t user) { return chown(path.c_str(), 
 
 bool ServerAnswers(const std::string& address) {
     ProcessOptions options;
-    options.timeout = 5s;
+    options.timeout = Seconds(5);
     const ProcessResult info = RunProcess({"pactl", "-s", address, "info"}, options);
     return info.exitStatus == 0;
 }
@@ -107,16 +111,16 @@ std::unique_ptr<PulseServer> PulseServer::Start(const fs::path& directory, std::
     auto process = std::make_unique<RunningProcess>(argv, options);
     std::unique_ptr<PulseServer> started(new PulseServer(std::move(process), "unix:" + socket.string(), log));
 
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
+    const auto deadline = std::chrono::steady_clock::now() + Seconds(15);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (started->process_->WaitForExit(0ms)) {
+        if (started->process_->WaitForExit(Milliseconds(0))) {
             whyNot = "pulseaudio ended at its start:\n" + started->Log();
             return nullptr;
         }
         if (fs::exists(socket) && ServerAnswers(started->address())) {
             return started;
         }
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(Milliseconds(100));
     }
     whyNot = "pulseaudio did not answer within 15 s:\n" + started->Log();
     return nullptr;
@@ -125,7 +129,7 @@ std::unique_ptr<PulseServer> PulseServer::Start(const fs::path& directory, std::
 PulseServer::PulseServer(std::unique_ptr<RunningProcess> process, std::string address, fs::path log)
     : process_(std::move(process)), address_(std::move(address)), log_(std::move(log)) {}
 
-PulseServer::~PulseServer() { process_->Stop(SIGTERM, 5s); }
+PulseServer::~PulseServer() { process_->Stop(SIGTERM, Seconds(5)); }
 
 std::string PulseServer::Log() const {
     const ByteVector bytes = ReadFile(log_);

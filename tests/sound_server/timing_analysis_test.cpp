@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,6 +79,8 @@ std::vector<TimingCase> Cases() {
         {"SomethingElse", Joined(Silence(2000), BeatTones(2)), 0, -0.3, 0.3, 0.0, 50.0},
     };
 }
+
+void PrintTo(const TimingCase& c, std::ostream* out) { *out << c.name; }
 
 class TimingMeasures : public ::testing::TestWithParam<TimingCase> {};
 
