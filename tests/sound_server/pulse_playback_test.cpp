@@ -95,8 +95,8 @@ TEST(SoundServer, MelvoplayThroughPulseAudioSoundsAsTheSequencerPlaysOnTime) {
     RunningProcess recorder({"parec", "-s", server->address(), "-d", server->monitorSource(), "--raw", "--format=s16le",
                              "--channels=1", "--rate=" + std::to_string(server->kSinkRate), "--latency-msec=20"},
                             recorderOptions);
-    ASSERT_TRUE(WaitForBytes(recorded, 2 * server->kSinkRate / 10, Seconds(5))) << "parec records nothing\n"
-                                                                                << server->Log();
+    constexpr std::uintmax_t kTenthOfASecond = 2 * test::PulseServer::kSinkRate / 10;
+    ASSERT_TRUE(WaitForBytes(recorded, kTenthOfASecond, Seconds(5))) << "parec records nothing\n" << server->Log();
 
     ProcessOptions playerOptions;
     playerOptions.environment = {{"SDL_AUDIODRIVER", "pulse"}, {"PULSE_SERVER", server->address()}};
