@@ -21,7 +21,7 @@ trap 'rm -rf "$scratch"' EXIT
 failed=0
 for page in "$@"; do
     name="$(basename "$page")"
-    if ! LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings=w -l "$page" \
+    if ! LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l "$page" \
             >"$scratch/out" 2>"$scratch/err"; then
         echo "$name: man failed"; cat "$scratch/err"; failed=1; continue
     fi
