@@ -54,6 +54,13 @@ std::string_view BankLoadMessage(BankLoadError error) {
     return "error loading file";
 }
 
+std::string InstrumentsDirectory(std::string_view programDirectory) {
+    std::string directory(programDirectory);
+    directory += "instruments";
+    directory += platform::kPathSeparator;
+    return directory;
+}
+
 BankLoadResult ParseInstrumentBank(const ByteSource& source) {
     std::array<std::uint8_t, kBankTableEnd> header{};
     const std::size_t length = source.ReadAt(0, header);

@@ -50,4 +50,8 @@ BankLoadResult ParseInstrumentBank(const ByteSource& source);
 // opened (only then), and parses it.
 BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name);
 
+// The directory where banks are looked for: the program directory followed
+// by "instruments" and the path separator.
+std::string InstrumentsDirectory(std::string_view programDirectory);
+
 }  // namespace melvo
