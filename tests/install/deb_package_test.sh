@@ -33,12 +33,12 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libsdl1.2debian; do
+for library in libc6 libstdc++6 libsdl1.2debian libsndfile1; do
     [[ "$depends" == *"$library"* ]] || fail "the package does not depend on $library"
 done
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/contents"
-for file in usr/bin/melvoplay usr/bin/melvotool usr/bin/modmelvo \
+for file in usr/bin/melvoplay usr/bin/melvotool usr/bin/modmelvo usr/bin/melvo usr/share/man/man1/melvo.1.gz \
     usr/share/melvo/instruments/default.mvi usr/share/melvo/examples/melvo-march.mvs \
     usr/share/man/man1/melvoplay.1.gz usr/share/man/man1/melvotool.1.gz usr/share/man/man1/modmelvo.1.gz \
     usr/share/doc/melvo/README.md; do
