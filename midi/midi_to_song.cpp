@@ -12,8 +12,7 @@
 namespace melvo::midi {
 namespace {
 
-constexpr std::uint32_t kMaxStartBar = 100000;  // far beyond any real file; keeps the grid sums in 64 bits
-constexpr int kOctaveSearch = 10;               // octaves tried each way for the best shift
+constexpr int kOctaveSearch = 10;  // octaves tried each way for the best shift
 
 // One note-on, with what the file says about its source at that moment.
 struct SourceNote {

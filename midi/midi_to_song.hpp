@@ -13,6 +13,8 @@
 
 namespace melvo::midi {
 
+inline constexpr std::uint32_t kMaxStartBar = 100000;  // far beyond any real file; keeps the grid sums in 64 bits
+
 // A track (counted from 1 in file order) or a channel (1..16).
 struct VoiceSource {
     enum class Kind { Track, Channel };

@@ -1,18 +1,17 @@
-#include "midi/import_arguments.hpp"
+#include "midi/import_options.hpp"
 
 #include <charconv>
-#include <optional>
-#include <string_view>
-#include <vector>
 
 #include "midi/general_midi.hpp"
 
 namespace melvo::midi {
 namespace {
 
-constexpr std::uint32_t kMaxStartBar = 100000;
-
+// A whole number, "+" allowed in front, within low..high.
 std::optional<long> ParseInteger(std::string_view text, long low, long high) {
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
+        text.remove_prefix(1);
+    }
     long value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -63,26 +62,27 @@ std::optional<std::string> ApplyVoices(std::string_view value, ImportSettings& s
     return std::nullopt;
 }
 
-// Sets one option from its value; an error text when the value is wrong.
-std::optional<std::string> ApplyOption(std::string_view name, std::string_view value, ImportSettings& settings) {
-    if (name == "--grid") {
+}  // namespace
+
+std::optional<std::string> ApplyImportOption(std::string_view name, std::string_view value, ImportSettings& settings) {
+    if (name == "grid") {
         return ApplyGrid(value, settings);
     }
-    if (name == "--voices") {
+    if (name == "voices") {
         return ApplyVoices(value, settings);
     }
-    if (name == "--sharps") {
+    if (name == "sharps") {
         if (value != "drop" && value != "down") {
             return "--sharps takes \"down\" or \"drop\", not \"" + std::string(value) + "\"";
         }
         settings.dropSharps = value == "drop";
         return std::nullopt;
     }
-    if (name == "--title") {
+    if (name == "title") {
         settings.title = std::string(value);
         return std::nullopt;
     }
-    if (name == "--author") {
+    if (name == "author") {
         settings.author = std::string(value);
         return std::nullopt;
     }
@@ -92,10 +92,10 @@ std::optional<std::string> ApplyOption(std::string_view name, std::string_view v
         long high;
     };
     static constexpr std::array<NumberOption, 4> kNumberOptions = {{
-        {"--start-bar", 1, kMaxStartBar},
-        {"--transpose", -127, 127},
-        {"--instrument", 0, kInstrumentCount - 1},
-        {"--tempo", 0, 255},
+        {"start-bar", 1, kMaxStartBar},
+        {"transpose", -127, 127},
+        {"instrument", 0, kInstrumentCount - 1},
+        {"tempo", 0, 255},
     }};
     for (const auto& option : kNumberOptions) {
         if (name != option.name) {
@@ -103,53 +103,20 @@ std::optional<std::string> ApplyOption(std::string_view name, std::string_view v
         }
         const auto number = ParseInteger(value, option.low, option.high);
         if (!number) {
-            return RangeError(name, option.low, option.high);
+            return RangeError("--" + std::string(name), option.low, option.high);
         }
-        if (name == "--start-bar") {
+        if (name == "start-bar") {
             settings.startBar = static_cast<std::uint32_t>(*number);
-        } else if (name == "--transpose") {
+        } else if (name == "transpose") {
             settings.transpose = static_cast<int>(*number);
-        } else if (name == "--instrument") {
+        } else if (name == "instrument") {
             settings.instrument = static_cast<std::uint8_t>(*number);
         } else {
             settings.tempo = static_cast<std::uint8_t>(*number);
         }
         return std::nullopt;
     }
-    return "unknown option " + std::string(name);
-}
-
-}  // namespace
-
-std::variant<ImportArguments, std::string> ParseImportArguments(std::span<const std::string> arguments) {
-    ImportArguments result;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
-            files.push_back(argument);
-            continue;
-        }
-        std::string name = argument;
-        std::string value;
-        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            return name + " needs a value";
-        }
-        if (auto error = ApplyOption(name, value, result.settings)) {
-            return *error;
-        }
-    }
-    if (files.size() != 2) {
-        return "expected IN.mid and OUT.mvs, got " + std::to_string(files.size()) + " file names";
-    }
-    result.input = files[0];
-    result.output = files[1];
-    return result;
+    return "unknown option --" + std::string(name);
 }
 
 }  // namespace melvo::midi
