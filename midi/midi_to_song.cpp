@@ -98,7 +98,7 @@ Ticks BarLength(const SmfFile& file) {
     if (signature == nullptr || signature->payload[0] == 0 || signature->payload[1] > 6) {
         return {4 * quarter, 1};
     }
-    return {signature->payload[0] * 4 * quarter, std::int64_t{1} << signature->payload[1]};
+    return {std::int64_t{signature->payload[0]} * 4 * quarter, std::int64_t{1} << signature->payload[1]};
 }
 
 std::int64_t FloorDivide(std::int64_t a, std::int64_t b) {

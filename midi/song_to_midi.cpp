@@ -10,11 +10,11 @@
 namespace melvo::midi {
 namespace {
 
-constexpr std::uint8_t kEmptySlotMarker = 223;  // what MapInstrumentSlot gives an empty slot
-
-// The sequencer's rule: a beat with any occupied slot cuts every voice.
+// The sequencer's rule: a beat with any occupied slot cuts every voice. A
+// slot is empty when its pitch is 255 and its instrument maps to the empty
+// marker, which MapInstrumentSlot gives for the marker itself and for 222.
 bool IsOccupied(const NoteSlot& slot) {
-    return !(slot.pitch == kEmptyPitch && MapInstrumentSlot(slot.instrument, slot.pitch) == kEmptySlotMarker);
+    return !(slot.pitch == kEmptyPitch && MapInstrumentSlot(slot.instrument, slot.pitch) == kEmptyInstrument);
 }
 
 bool IsPlayable(const NoteSlot& slot) { return IsStaffPitch(slot.pitch) && slot.instrument < kInstrumentCount; }
