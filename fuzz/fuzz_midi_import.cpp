@@ -5,6 +5,7 @@
 
 #include "midi/midi_to_song.hpp"
 #include "midi/smf_file.hpp"
+#include "midi/song_to_midi.hpp"
 
 namespace {
 
@@ -33,6 +34,12 @@ void CheckImport(const melvo::midi::SmfFile& file, const melvo::midi::ImportSett
                 __builtin_trap();
             }
         }
+    }
+    // The song goes out again as a file the reader accepts, every note written.
+    const auto exported = melvo::midi::SongToMidi(result.song);
+    if (exported.notesWritten != result.placed ||
+        !std::holds_alternative<melvo::midi::SmfFile>(melvo::midi::ParseSmf(melvo::midi::EncodeSmf(exported.file)))) {
+        __builtin_trap();
     }
 }
 
