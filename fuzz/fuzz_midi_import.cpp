@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/suite_numbers.hpp"
+#include "midi/general_midi.hpp"
 #include "midi/midi_to_song.hpp"
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
@@ -30,7 +32,9 @@ void CheckImport(const melvo::midi::SmfFile& file, const melvo::midi::ImportSett
     }
     for (const auto& beat : result.song.notes) {
         for (const auto& slot : beat) {
-            if (!slot.IsEmptyPair() && (slot.pitch < 1 || slot.pitch > 13 || slot.instrument > 14)) {
+            if (!slot.IsEmptyPair() &&
+                (slot.pitch < melvo::kLowestStaffPitch || slot.pitch > melvo::kHighestStaffPitch ||
+                 slot.instrument >= melvo::midi::kInstrumentCount)) {
                 __builtin_trap();
             }
         }

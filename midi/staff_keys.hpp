@@ -6,19 +6,18 @@
 #include <cstdint>
 #include <optional>
 
+#include "formats/suite_numbers.hpp"
 #include "player/sequencer.hpp"
 
 namespace melvo::midi {
 
-inline constexpr std::uint8_t kLowestStaffPitch = 1;
-inline constexpr std::uint8_t kHighestStaffPitch = 13;
 inline constexpr int kKeyOfPitchOne = 59;  // B3
 
 constexpr bool IsStaffPitch(int pitch) { return pitch >= kLowestStaffPitch && pitch <= kHighestStaffPitch; }
 
 // The key of staff pitch 1..13.
 constexpr std::uint8_t KeyOfPitch(std::uint8_t pitch) {
-    return static_cast<std::uint8_t>(kKeyOfPitchOne + PitchTable[pitch] - PitchTable[kLowestStaffPitch]);
+    return static_cast<std::uint8_t>(kKeyOfPitchOne + kPitchTable[pitch] - kPitchTable[kLowestStaffPitch]);
 }
 
 // The staff pitch whose key is exactly `key`, if any.

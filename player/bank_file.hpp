@@ -13,8 +13,6 @@
 
 namespace melvo {
 
-inline constexpr std::string_view kDefaultBankName = "default.mvi";
-
 // One loaded sound: signed 16-bit mono samples at 32004 per second.
 struct SampleSlot {
     std::vector<std::int16_t> data;
@@ -51,9 +49,5 @@ BankLoadResult ParseInstrumentBank(const ByteSource& source);
 // Opens directory + name, or directory + "default.mvi" when that cannot be
 // opened (only then), and parses it.
 BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name);
-
-// The player's entry to the reader: returns the bank or ends the program
-// through ReportError with the reader's message.
-InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name);
 
 }  // namespace melvo

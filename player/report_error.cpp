@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.hpp"
+#include "player/song_file.hpp"
 
 namespace melvo {
 
@@ -18,6 +19,22 @@ void ReportError(std::string_view message) {
     platform::WriteStdout(ReportErrorText(message));
     platform::WaitForKey();
     std::exit(kReportErrorExitStatus);
+}
+
+SongRecord LoadSongFile(const std::string& path) {
+    auto result = TryLoadSongFile(path);
+    if (const auto* error = std::get_if<SongLoadError>(&result)) {
+        ReportError(SongLoadMessage(*error));
+    }
+    return std::get<SongRecord>(result);
+}
+
+InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name) {
+    auto result = TryLoadInstrumentBank(directory, name);
+    if (const auto* error = std::get_if<BankLoadError>(&result)) {
+        ReportError(BankLoadMessage(*error));
+    }
+    return std::get<InstrumentBank>(std::move(result));
 }
 
 }  // namespace melvo

@@ -9,18 +9,10 @@
 namespace melvo {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kRiffTag = {'R', 'I', 'F', 'F'};
-constexpr std::array<std::uint8_t, 4> kDataTag = {'d', 'a', 't', 'a'};
+constexpr Magic kRiffTag = {'R', 'I', 'F', 'F'};
+constexpr Magic kDataTag = {'d', 'a', 't', 'a'};
 constexpr std::size_t kHeaderFieldsEnd = 20;
 constexpr std::size_t kScanPieceSize = std::size_t{64} * 1024;
-
-bool TagAt(Bytes bytes, std::size_t offset, const std::array<std::uint8_t, 4>& tag) {
-    if (offset + tag.size() > bytes.size()) {
-        return false;
-    }
-    const Bytes candidate = bytes.subspan(offset, tag.size());
-    return std::equal(tag.begin(), tag.end(), candidate.begin());
-}
 
 }  // namespace
 
@@ -29,7 +21,7 @@ WavHeaderFields ReadWavHeaderFields(const ByteSource& source) {
     const std::size_t got = source.ReadAt(0, head);
     const Bytes bytes(head.data(), got);
     WavHeaderFields fields;
-    fields.hasRiffTag = TagAt(bytes, 0, kRiffTag);
+    fields.hasRiffTag = HasMagicAt(bytes, 0, kRiffTag);
     fields.riffSize = ReadU32le(bytes, 4);
     fields.numberAt16 = ReadU32le(bytes, 16);
     return fields;

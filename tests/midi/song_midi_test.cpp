@@ -9,7 +9,7 @@
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
 #include "player/song_file.hpp"
-#include "tests/bank/demo_songs.hpp"
+#include "tests/examples/demo_songs.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo::midi {

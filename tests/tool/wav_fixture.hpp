@@ -5,12 +5,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "formats/suite_numbers.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo::test {
 
 // A plain 16-bit mono PCM WAV: the 44-byte header, then the samples.
-ByteVector PlainWav(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate = 32004);
+ByteVector PlainWav(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate = kSampleRate);
 
 // Samples that differ from slot to slot, in value and in number, so that a
 // slot copied to the wrong place or with the wrong length shows.
