@@ -22,13 +22,6 @@ inline constexpr std::chrono::milliseconds kAudioShutdownLimit{500};
 
 }  // namespace
 
-std::string InstrumentsDirectory(std::string_view programDirectory) {
-    std::string directory(programDirectory);
-    directory += "instruments";
-    directory += platform::kPathSeparator;
-    return directory;
-}
-
 int RunPlayer(int argc, char** argv) {
     if (argc != 2) {
         platform::WriteStdout(kPlayerSyntaxLine);
