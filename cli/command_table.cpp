@@ -7,10 +7,7 @@ namespace melvo::cli {
 
 std::span<const Command> Commands() {
     static const std::array table = {
-        RenderCommand(),
-        TextCommand(),
-        CompileCommand(),
-        InfoCommand(),
+        RenderCommand(), TextCommand(), CompileCommand(), InfoCommand(), MidiCommand(), ImportCommand(),
     };
     return table;
 }

@@ -9,5 +9,7 @@ const Command& RenderCommand();
 const Command& TextCommand();
 const Command& CompileCommand();
 const Command& InfoCommand();
+const Command& MidiCommand();
+const Command& ImportCommand();
 
 }  // namespace melvo::cli

@@ -81,6 +81,17 @@ inline void WriteU32le(MutableBytes out, std::size_t offset, std::uint32_t value
     }
 }
 
+inline void WriteU16be(MutableBytes out, std::size_t offset, std::uint16_t value) {
+    WriteU8(out, offset, static_cast<std::uint8_t>(value >> 8));
+    WriteU8(out, offset + 1, static_cast<std::uint8_t>(value & 0xFFu));
+}
+
+inline void WriteU32be(MutableBytes out, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        WriteU8(out, offset + i, static_cast<std::uint8_t>((value >> (8 * (3 - i))) & 0xFFu));
+    }
+}
+
 // Sequential reader with a sticky failure flag: a read past the end yields
 // zeros and clears `ok`, so a decoder runs straight through and checks once.
 class ByteReader {

@@ -13,6 +13,8 @@
 #include "formats/byte_io.hpp"
 #include "formats/plain_wav.hpp"
 #include "formats/song_record.hpp"
+#include "midi/smf_file.hpp"
+#include "midi/song_to_midi.hpp"
 #include "notation/song_notation.hpp"
 
 namespace {
@@ -134,6 +136,24 @@ ByteVector SongAndState(const ByteVector& song, const ByteVector& state) {
     return bytes;
 }
 
+// The export of the demo song: format 1, a tempo track and one track per instrument.
+ByteVector ExportedMidi() { return melvo::midi::EncodeSmf(melvo::midi::SongToMidi(DemoSong()).file); }
+
+// Format 0 as other programs write it: running status, note-ons of velocity
+// 0 as note-offs, system exclusive, text and time signature, drums on channel 10.
+ByteVector RunningStatusMidi() {
+    const ByteVector track = {
+        0x00, 0xFF, 0x03, 0x04, 'S',  'e',  'e',  'd',  0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08, 0x00,
+        0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7, 0x00, 0xC0, 0x49, 0x00, 0x90,
+        0x3C, 0x50, 0x30, 0x3C, 0x00, 0x00, 0x3E, 0x50, 0x30, 0x3E, 0x00, 0x00, 0x99, 0x24, 0x64, 0x00, 0x2A,
+        0x64, 0x30, 0x24, 0x00, 0x00, 0xFF, 0x01, 0x01, 'x',  0x00, 0x2A, 0x00, 0x00, 0xFF, 0x2F, 0x00,
+    };
+    ByteVector bytes = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                        1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())};
+    bytes.insert(bytes.end(), track.begin(), track.end());
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,5 +175,9 @@ int main(int argc, char** argv) {
     Save(root / "fuzz_wav_import", "tiny.wav", Wav(0));
     Save(root / "fuzz_rip_inject", "v2-full.bin", SongAndState(SongV2(), SaveState(6204)));
     Save(root / "fuzz_rip_inject", "v1-short.bin", SongAndState(SongV1(), SaveState(100)));
+    Save(root / "fuzz_midi_import", "exported.mid", ExportedMidi());
+    Save(root / "fuzz_midi_import", "running-status.mid", RunningStatusMidi());
+    const ByteVector exported = ExportedMidi();
+    Save(root / "fuzz_midi_import", "truncated.mid", ByteVector(exported.begin(), exported.begin() + 100));
     return 0;
 }

@@ -9,7 +9,7 @@ namespace {
 
 using test::RunMelvo;
 
-const std::vector<std::string> kCommands = {"render", "text", "compile", "info"};
+const std::vector<std::string> kCommands = {"render", "text", "compile", "info", "midi", "import"};
 
 TEST(MelvoCommandLine, HelpListsEveryCommandOnStandardOutput) {
     for (const std::vector<std::string>& arguments :

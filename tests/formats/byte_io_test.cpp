@@ -30,6 +30,9 @@ TEST(ByteIo, WritersMirrorReaders) {
     WriteU32le(out, 4, 0x11223344u);  // only the two bytes that fit are written
     EXPECT_EQ(out[4], 0x44);
     EXPECT_EQ(out[5], 0x33);
+    WriteU16be(out, 0, 0xBEEF);
+    WriteU32be(out, 2, 0xDEADBEEFu);
+    EXPECT_EQ(out, (std::array<std::uint8_t, 6>{0xBE, 0xEF, 0xDE, 0xAD, 0xBE, 0xEF}));
 }
 
 TEST(ByteReader, ShortReadClearsOkAndStaysCleared) {
