@@ -1,6 +1,7 @@
 #include "player/bank_file.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "platform/file_byte_source.hpp"
@@ -98,23 +99,33 @@ BankLoadResult ParseInstrumentBank(const ByteSource& source) {
     return bank;
 }
 
-BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name) {
-    auto file = platform::RegularFile::Open(directory + name);
+BankLoad FindAndLoadBank(const std::vector<std::string>& directories, std::string_view name) {
+    std::optional<platform::RegularFile> file;
+    BankSearch search = SearchBank(directories, name, [&](const std::string& path) {
+        file = platform::RegularFile::Open(path);
+        return file.has_value();
+    });
     if (!file) {
-        file = platform::RegularFile::Open(directory + std::string(kDefaultBankName));
+        return {BankLoadError::FileNotFound, std::move(search)};
     }
-    if (!file) {
-        return BankLoadError::FileNotFound;
-    }
-    return ParseInstrumentBank(platform::FileByteSource(*file));
+    return {ParseInstrumentBank(platform::FileByteSource(*file)), std::move(search)};
 }
 
-InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name) {
-    auto result = TryLoadInstrumentBank(directory, name);
-    if (const auto* error = std::get_if<BankLoadError>(&result)) {
+BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name) {
+    return FindAndLoadBank({directory}, name).result;
+}
+
+InstrumentBank LoadInstrumentBank(const std::vector<std::string>& directories, const std::string& name) {
+    BankLoad load = FindAndLoadBank(directories, name);
+    const std::string notice = BankSearchNotice(load.search);
+    if (!notice.empty()) {
+        std::fputs(notice.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    if (const auto* error = std::get_if<BankLoadError>(&load.result)) {
         ReportError(BankLoadMessage(*error));
     }
-    return std::get<InstrumentBank>(std::move(result));
+    return std::get<InstrumentBank>(std::move(load.result));
 }
 
 }  // namespace melvo

@@ -1,4 +1,4 @@
-// The player's instrument bank reader, with its fallback to "default.mvi".
+// The player's instrument bank reader, with its search for the file.
 #pragma once
 
 #include <array>
@@ -10,10 +10,9 @@
 
 #include "formats/bank_layout.hpp"
 #include "formats/byte_source.hpp"
+#include "player/bank_search.hpp"
 
 namespace melvo {
-
-inline constexpr std::string_view kDefaultBankName = "default.mvi";
 
 // One loaded sound: signed 16-bit mono samples at 32004 per second.
 struct SampleSlot {
@@ -48,12 +47,22 @@ std::string_view BankLoadMessage(BankLoadError error);
 // source, however large its table entry claims it is.
 BankLoadResult ParseInstrumentBank(const ByteSource& source);
 
-// Opens directory + name, or directory + "default.mvi" when that cannot be
-// opened (only then), and parses it.
+struct BankLoad {
+    BankLoadResult result;
+    BankSearch search;
+};
+
+// Searches `directories` for the bank (SearchBank) and parses the file that
+// opened; FileNotFound when none did.
+BankLoad FindAndLoadBank(const std::vector<std::string>& directories, std::string_view name);
+
+// The same in one directory: directory + name, or directory + "default.mvi"
+// when that cannot be opened (only then).
 BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name);
 
-// The player's entry to the reader: returns the bank or ends the program
-// through ReportError with the reader's message.
-InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name);
+// The player's entry to the reader: writes the search's notice, if any, on
+// standard error, then returns the bank or ends the program through
+// ReportError with the reader's message.
+InstrumentBank LoadInstrumentBank(const std::vector<std::string>& directories, const std::string& name);
 
 }  // namespace melvo

@@ -21,13 +21,6 @@ inline constexpr std::chrono::milliseconds kAudioShutdownLimit{500};
 
 }  // namespace
 
-std::string InstrumentsDirectory(std::string_view programDirectory) {
-    std::string directory(programDirectory);
-    directory += "instruments";
-    directory += platform::kPathSeparator;
-    return directory;
-}
-
 int RunPlayer(int argc, char** argv) {
     if (argc != 2) {
         platform::WriteStdout(kPlayerSyntaxLine);
@@ -35,7 +28,7 @@ int RunPlayer(int argc, char** argv) {
     }
     const std::string programDirectory = platform::ProgramDirectory(argv[0]);
     const SongRecord song = LoadSongFile(argv[1]);
-    const InstrumentBank bank = LoadInstrumentBank(InstrumentsDirectory(programDirectory), FieldText(song.bankName));
+    const InstrumentBank bank = LoadInstrumentBank(BankDirectories(programDirectory), FieldText(song.bankName));
 
     // Everything the audio thread reads exists before it starts and is not
     // touched here again.

@@ -4,13 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "player/bank_search.hpp"  // InstrumentsDirectory, BankDirectories
+
 namespace melvo {
 
 inline constexpr std::string_view kPlayerSyntaxLine = "Syntax: melvoplay.exe <filename>\n";
-
-// The directory where banks are looked for: the program directory followed
-// by "instruments" and the path separator.
-std::string InstrumentsDirectory(std::string_view programDirectory);
 
 // Runs the player and returns its exit status (ReportError ends the process
 // itself with status 1).

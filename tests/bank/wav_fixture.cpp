@@ -43,6 +43,40 @@ ByteVector PlainWav(const std::vector<std::int16_t>& samples, std::uint32_t samp
     return bytes;
 }
 
+ByteVector WavWithFormat(const WavFormatFields& format, const ByteVector& data, const ByteVector& before) {
+    const bool extensible = format.extensibleSubFormat.has_value();
+    const std::uint32_t formatSize = extensible ? 40 : 16;
+    const auto blockAlign = static_cast<std::uint16_t>(format.channels * format.bitsPerSample / 8);
+    ByteVector bytes;
+    PutText(bytes, "RIFF");
+    PutU32le(bytes, 0);  // set below
+    PutText(bytes, "WAVE");
+    bytes.insert(bytes.end(), before.begin(), before.end());
+    PutText(bytes, "fmt ");
+    PutU32le(bytes, formatSize);
+    PutU16le(bytes, extensible ? std::uint16_t{0xFFFE} : format.formatCode);
+    PutU16le(bytes, format.channels);
+    PutU32le(bytes, format.sampleRate);
+    PutU32le(bytes, format.sampleRate * blockAlign);
+    PutU16le(bytes, blockAlign);
+    PutU16le(bytes, format.bitsPerSample);
+    if (extensible) {
+        PutU16le(bytes, 22);                    // extension size
+        PutU16le(bytes, format.bitsPerSample);  // valid bits
+        PutU32le(bytes, 0);                     // channel mask
+        PutU16le(bytes, *format.extensibleSubFormat);
+        bytes.insert(bytes.end(), 14, 0);  // the rest of the sub-format's identifier
+    }
+    PutText(bytes, "data");
+    PutU32le(bytes, static_cast<std::uint32_t>(data.size()));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    const auto riffSize = static_cast<std::uint32_t>(bytes.size() - 8);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[4 + i] = static_cast<std::uint8_t>((riffSize >> (8 * i)) & 0xFFu);
+    }
+    return bytes;
+}
+
 std::vector<std::int16_t> SlotSamples(std::size_t slot) {
     std::vector<std::int16_t> samples(10 + 3 * slot);
     for (std::size_t i = 0; i < samples.size(); ++i) {
