@@ -14,9 +14,10 @@ namespace melvo {
 // Writes one frame to the console; must not allocate.
 using FrameWriter = void (*)(std::string_view frame);
 
-// Fills `buffer` with length / 2 signed 16-bit little-endian samples, one
-// NextSample each, in order. When a beat ends, the next beat's frame is
-// written at once, before the next sample is made. Allocates nothing.
+// Fills `buffer` with length / 2 signed 16-bit little-endian samples from
+// RenderSamples, the same as one NextSample each, in order. When a beat ends,
+// the next beat's frame is written at once, before the next sample is made.
+// Allocates nothing; prepare the player's runs before the audio starts.
 void FillAudioBuffer(Player& player, const RedrawFrames& frames, FrameWriter writeFrame,
                      std::span<std::uint8_t> buffer);
 

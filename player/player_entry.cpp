@@ -33,6 +33,7 @@ int RunPlayer(int argc, char** argv) {
     // Everything the audio thread reads exists before it starts and is not
     // touched here again.
     Player player(song.tempo, song, bank);
+    player.PrepareRuns();
     const StaffText staves = BuildStaves(song);
 
     // Key mode first, so that keys typed while the song plays are not echoed

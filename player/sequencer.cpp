@@ -8,11 +8,11 @@ namespace {
 
 inline constexpr std::uint8_t kEmptySlotMarker = 223;  // MapInstrumentSlot of the empty pair
 
-bool IsOccupied(const NoteSlot& note, std::uint8_t bankSlot) {
+}  // namespace
+
+bool IsOccupiedNote(const NoteSlot& note, std::uint8_t bankSlot) {
     return !(note.pitch == kEmptyPitch && bankSlot == kEmptySlotMarker);
 }
-
-}  // namespace
 
 double PitchStep(std::int32_t semitones) {
     const double pitched = 27.5 * std::pow(2.0, semitones / 12.0);
@@ -52,13 +52,17 @@ Player::Player(std::uint8_t tempo, const SongRecord& song, const InstrumentBank&
     }
 }
 
+void Player::PrepareRuns(std::size_t memoryLimit) {
+    runs_ = NoteRuns::Build(*song_, *bank_, samplesPerBeat_, memoryLimit);
+}
+
 void Player::StartBeat() {
     const BeatNotes& notes = song_->notes[static_cast<std::size_t>(beat_)];
     std::array<std::uint8_t, kVoiceCount> bankSlots{};
     bool anyOccupied = false;
     for (std::size_t k = 0; k < kVoiceCount; ++k) {
         bankSlots[k] = MapInstrumentSlot(notes[k].instrument, notes[k].pitch);
-        anyOccupied = anyOccupied || IsOccupied(notes[k], bankSlots[k]);
+        anyOccupied = anyOccupied || IsOccupiedNote(notes[k], bankSlots[k]);
     }
     if (!anyOccupied) {
         return;  // an empty beat lets every voice ring on
@@ -68,7 +72,7 @@ void Player::StartBeat() {
         voice.active = false;
     }
     for (std::size_t k = 0; k < kVoiceCount; ++k) {
-        if (IsOccupied(notes[k], bankSlots[k])) {
+        if (IsOccupiedNote(notes[k], bankSlots[k])) {
             StartNote(voices_[k], notes[k], bankSlots[k]);
         }
     }
@@ -78,13 +82,14 @@ void Player::StartBeat() {
 // samples, still took the voice (it stopped the others) but stays silent.
 void Player::StartNote(Voice& voice, const NoteSlot& note, std::uint8_t bankSlot) const {
     voice.pitch = note.pitch;
+    voice.elapsed = 0;
     if (bankSlot >= bank_->slots.size()) {
         voice.sample = nullptr;
         return;
     }
     const SampleSlot& slot = bank_->slots[bankSlot];
     voice.sample = &slot;
-    const std::size_t playable = std::min<std::size_t>(slot.count, slot.data.size());
+    const std::size_t playable = PlayableCount(slot);
     if (note.pitch >= steps_.size() || playable == 0) {
         return;
     }

@@ -3,14 +3,25 @@
 // song's 96 beats forever and flags each new beat for a redraw.
 //
 // Free of any audio or console code, so tests and offline rendering drive it
-// directly.
+// directly. Rendering a song to a file, for instance:
+//
+//     Player player(song.tempo, song, bank);
+//     player.PrepareRuns();         // once, before the first block
+//     player.RenderSamples(block);  // block after block, any sizes
+//
+// NextSample gives the same samples one at a time; it is the reference that
+// RenderSamples is checked against.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "formats/song_record.hpp"
 #include "player/bank_file.hpp"
+#include "player/note_runs.hpp"
 
 namespace melvo {
 
@@ -34,6 +45,13 @@ std::uint8_t MapInstrumentSlot(std::uint8_t instrument, std::uint8_t pitch);
 // Output samples per beat for a tempo byte; a larger byte plays faster.
 std::int32_t SamplesPerBeat(std::uint8_t tempo);
 
+// Whether a note slot starts a note, given its mapped bank slot: only the
+// empty pitch with the empty marker leaves it free.
+bool IsOccupiedNote(const NoteSlot& note, std::uint8_t bankSlot);
+
+// The samples of a slot that a voice may read.
+inline std::size_t PlayableCount(const SampleSlot& slot) { return std::min<std::size_t>(slot.count, slot.data.size()); }
+
 struct Voice {
     double position = 0.0;               // read position in the sample, in samples
     std::int32_t pitch = 255;            // pitch byte of the note, 0..255
@@ -44,6 +62,7 @@ struct Voice {
     double step = 0.0;                      // read positions per output sample
     double length = 0.0;                    // sample->count, as a position
     const std::int16_t* samples = nullptr;  // sample->data
+    std::int64_t elapsed = 0;               // samples given since the note started
 };
 
 // One voice's value for this output sample; moves the voice on and stops it
@@ -56,6 +75,7 @@ inline std::int16_t StepVoice(Voice& voice) {
     // suffices and spares the check an unsigned one needs.
     const std::int16_t value = voice.samples[static_cast<std::int64_t>(voice.position)];
     voice.position += voice.step;
+    ++voice.elapsed;
     if (voice.position >= voice.length) {
         voice.active = false;
         voice.position = 0.0;
@@ -72,8 +92,23 @@ public:
     Player(std::uint8_t tempo, const SongRecord& song, const InstrumentBank& bank, std::int64_t sampleCount);
 
     // The next output sample. Afterwards redrawPending() tells whether a beat
-    // has just ended; beat() is then the beat the next sample starts.
+    // has just ended; beat() is then the beat the next sample starts. The
+    // reference for RenderSamples.
     inline std::int16_t NextSample();
+
+    // Works out the runs of the notes this song plays (see NoteRuns), within
+    // `memoryLimit` bytes. Allocates: call it before playback starts, once
+    // the song and bank are final (the runs are made from their samples).
+    // Without it, or past the limit, RenderSamples works the notes out as
+    // they play, with the same result.
+    void PrepareRuns(std::size_t memoryLimit = kDefaultRunMemoryLimit);
+
+    // Fills `out` with exactly the samples that out.size() NextSample calls
+    // would give, and leaves the player as they would, redraw flag and beat
+    // clock included: redrawPending() tells whether the last sample ended a
+    // beat. To redraw at every beat, end each call at most
+    // samplesLeftInBeat() samples ahead. Allocates nothing.
+    void RenderSamples(std::span<std::int16_t> out);
 
     bool redrawPending() const { return redrawPending_; }
     const SongRecord& song() const { return *song_; }
@@ -82,10 +117,15 @@ public:
     const std::array<Voice, kVoiceCount>& voices() const { return voices_; }
     std::int64_t sampleCount() const { return sampleCount_; }
     std::int32_t samplesPerBeat() const { return samplesPerBeat_; }
+    // Samples from here to the end of the current beat, 1..samplesPerBeat().
+    std::size_t samplesLeftInBeat() const { return static_cast<std::size_t>(samplesPerBeat_ - sampleInBeat_); }
+    const NoteRuns& runs() const { return runs_; }
 
 private:
     void StartBeat();
     void StartNote(Voice& voice, const NoteSlot& note, std::uint8_t bankSlot) const;
+    void RenderWithinBeat(std::span<std::int16_t> out);
+    void AdvanceClock(std::size_t samples);
 
     bool redrawPending_ = false;
     const SongRecord* song_;
@@ -98,6 +138,7 @@ private:
     // per-sample path needs no division.
     std::int32_t sampleInBeat_ = 0;
     std::array<double, PitchTable.size()> steps_{};
+    NoteRuns runs_;
 };
 
 inline std::int16_t Player::NextSample() {

@@ -28,6 +28,7 @@ protected:
         bank_.slots[0].count = 5;
         song_.notes[0][1] = {1, 0};
         song_.notes[1][0] = {1, 0};
+        player_.PrepareRuns();  // as the player does before its audio starts
         written.clear();
         watchedPlayer = &player_;
     }
