@@ -5,7 +5,6 @@
 
 #include "formats/text_field.hpp"
 #include "platform/console.hpp"
-#include "platform/files.hpp"
 #include "platform/program_path.hpp"
 #include "player/audio_sdl.hpp"
 #include "player/bank_file.hpp"
