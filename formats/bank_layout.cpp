@@ -30,12 +30,20 @@ std::array<std::uint8_t, kBankSlotCount * kBankTableEntrySize> EncodeBankTable(c
 std::array<std::uint8_t, kBankAuthorOffset + kTextFieldSize> EncodeBankHeader(const TextField& packName,
                                                                               const TextField& author) {
     std::array<std::uint8_t, kBankAuthorOffset + kTextFieldSize> bytes{};
-    std::copy(kBankMagic.begin(), kBankMagic.end(), bytes.begin());
-    WriteU16le(MutableBytes(bytes), kBankVersionOffset, 1);
-    bytes[kBankCompressionOffset] = 0;
+    const FileHeaderBytes head = EncodeFileHeader(kBankHeaderV1);
+    std::copy(head.begin(), head.end(), bytes.begin());
     std::copy(packName.begin(), packName.end(), bytes.begin() + kBankPackNameOffset);
     std::copy(author.begin(), author.end(), bytes.begin() + kBankAuthorOffset);
     return bytes;
+}
+
+BankPrefix EncodeBankPrefix(const TextField& packName, const TextField& author, const BankTable& table) {
+    BankPrefix prefix{};
+    const auto header = EncodeBankHeader(packName, author);
+    const auto tableBytes = EncodeBankTable(table);
+    std::copy(header.begin(), header.end(), prefix.begin());
+    std::copy(tableBytes.begin(), tableBytes.end(), prefix.begin() + kBankTableOffset);
+    return prefix;
 }
 
 }  // namespace melvo

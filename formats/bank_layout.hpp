@@ -10,24 +10,23 @@
 #include <cstdint>
 
 #include "formats/byte_io.hpp"
+#include "formats/file_header.hpp"
+#include "formats/suite_numbers.hpp"
 #include "formats/text_field.hpp"
 
 namespace melvo {
 
-inline constexpr std::array<std::uint8_t, 4> kBankMagic = {'m', 'e', 'l', 'i'};
-inline constexpr std::size_t kBankMagicOffset = 0;
-inline constexpr std::size_t kBankVersionOffset = 4;
-inline constexpr std::size_t kBankCompressionOffset = 6;
-inline constexpr std::size_t kBankHeaderSize = 7;
-inline constexpr std::size_t kBankPackNameOffset = 7;
+inline constexpr Magic kBankMagic = {'m', 'e', 'l', 'i'};
+inline constexpr std::int16_t kNewestBankVersion = 1;
+inline constexpr FileHeader kBankHeaderV1 = {kBankMagic, kNewestBankVersion, 0};
+inline constexpr std::size_t kBankPackNameOffset = kFileHeaderSize;
 inline constexpr std::size_t kBankAuthorOffset = 39;
 inline constexpr std::size_t kBankTableOffset = 80;
 inline constexpr std::size_t kBankTableEntrySize = 16;
-inline constexpr std::size_t kBankSlotCount = 16;
 inline constexpr std::size_t kBankTableEnd = kBankTableOffset + kBankSlotCount * kBankTableEntrySize;  // 336
 inline constexpr std::size_t kBankFirstDataOffset = 512;
 
-inline constexpr std::uint32_t kBankSampleRate = 32004;  // samples per second, also the output rate
+inline constexpr std::uint32_t kBankSampleRate = kSampleRate;
 inline constexpr std::uint32_t kBankBitsPerSample = 16;
 
 struct BankTableEntry {
@@ -48,5 +47,10 @@ std::array<std::uint8_t, kBankSlotCount * kBankTableEntrySize> EncodeBankTable(c
 // Offsets 0..70: magic, version 1, compression 0, packName, author.
 std::array<std::uint8_t, kBankAuthorOffset + kTextFieldSize> EncodeBankHeader(const TextField& packName,
                                                                               const TextField& author);
+
+using BankPrefix = std::array<std::uint8_t, kBankFirstDataOffset>;
+// Everything before the first sample byte: the header, the table and the
+// zero bytes around them.
+BankPrefix EncodeBankPrefix(const TextField& packName, const TextField& author, const BankTable& table);
 
 }  // namespace melvo

@@ -4,14 +4,19 @@
 // byte order is explicit and no struct is ever overlaid on file bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace melvo {
 
 using Bytes = std::span<const std::uint8_t>;
 using MutableBytes = std::span<std::uint8_t>;
+
+// The four bytes that name a file's kind ("melv", "meli", "RIFF", "ZSNE").
+using Magic = std::array<std::uint8_t, 4>;
 
 // Reads a byte at `offset`, or 0 past the end of `bytes`.
 inline std::uint8_t ByteAtOrZero(Bytes bytes, std::size_t offset) {
@@ -42,6 +47,19 @@ inline std::uint32_t ReadU32be(Bytes bytes, std::size_t offset) {
            (static_cast<std::uint32_t>(ByteAtOrZero(bytes, offset + 1)) << 16) |
            (static_cast<std::uint32_t>(ByteAtOrZero(bytes, offset + 2)) << 8) |
            static_cast<std::uint32_t>(ByteAtOrZero(bytes, offset + 3));
+}
+
+// True when all four bytes of `magic` stand in `bytes` at `offset`.
+inline bool HasMagicAt(Bytes bytes, std::size_t offset, const Magic& magic) {
+    if (offset > bytes.size() || bytes.size() - offset < magic.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < magic.size(); ++i) {
+        if (bytes[offset + i] != magic[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Writers ignore bytes that would fall past the end of `out`; callers size
@@ -109,6 +127,40 @@ private:
     Bytes bytes_;
     std::size_t position_ = 0;
     bool ok_ = true;
+};
+
+// Builds a file front to back, each field appended after the last; the
+// counterpart of ByteReader for bytes made whole in memory.
+class ByteWriter {
+public:
+    ByteWriter& U8(std::uint8_t value) {
+        bytes_.push_back(value);
+        return *this;
+    }
+    ByteWriter& U16le(std::uint16_t value) {
+        U8(static_cast<std::uint8_t>(value & 0xFFu));
+        return U8(static_cast<std::uint8_t>(value >> 8));
+    }
+    ByteWriter& U32le(std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            U8(static_cast<std::uint8_t>((value >> (8 * i)) & 0xFFu));
+        }
+        return *this;
+    }
+    ByteWriter& Append(Bytes bytes) {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    ByteWriter& Zeros(std::size_t count) {
+        bytes_.resize(bytes_.size() + count, 0);
+        return *this;
+    }
+
+    std::size_t size() const { return bytes_.size(); }
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
 };
 
 }  // namespace melvo

@@ -74,20 +74,20 @@ SongRecord UpgradeSongV1(const SongBodyV1& body) {
     song.author = FieldAt(bytes, kBodyV1AuthorOffset);
     song.notes = DecodeNoteBlock(bytes.subspan(kBodyV1NotesOffset, kNoteBlockSize));
     song.tempo = bytes[kBodyV1TempoOffset];
-    song.bankName = MakeTextField("default.mvi");
+    song.bankName = MakeTextField(kDefaultBankName);
     return song;
 }
 
-SongFileImage EncodeSongFileV2(const SongRecord& song) {
+SongFileImage EncodeSongFile(const FileHeader& header, const SongRecord& song) {
     SongFileImage image{};
-    const MutableBytes out(image);
-    std::copy(kSongMagic.begin(), kSongMagic.end(), image.begin());
-    WriteU16le(out, kSongVersionOffset, 2);
-    WriteU8(out, kSongCompressionOffset, 0);
+    const FileHeaderBytes head = EncodeFileHeader(header);
     const SongBodyV2 body = EncodeSongBodyV2(song);
-    std::copy(body.begin(), body.end(), image.begin() + kSongHeaderSize);
+    std::copy(head.begin(), head.end(), image.begin());
+    std::copy(body.begin(), body.end(), image.begin() + kFileHeaderSize);
     return image;
 }
+
+SongFileImage EncodeSongFileV2(const SongRecord& song) { return EncodeSongFile(kSongHeaderV2, song); }
 
 SongRecord EmptySong(std::uint8_t tempo) {
     SongRecord song;

@@ -11,17 +11,16 @@
 #include <cstdint>
 
 #include "formats/byte_io.hpp"
+#include "formats/file_header.hpp"
+#include "formats/suite_numbers.hpp"
 #include "formats/text_field.hpp"
 
 namespace melvo {
 
-inline constexpr std::array<std::uint8_t, 4> kSongMagic = {'m', 'e', 'l', 'v'};
-
-// Header layout shared by both versions.
-inline constexpr std::size_t kSongMagicOffset = 0;
-inline constexpr std::size_t kSongVersionOffset = 4;
-inline constexpr std::size_t kSongCompressionOffset = 6;
-inline constexpr std::size_t kSongHeaderSize = 7;
+inline constexpr Magic kSongMagic = {'m', 'e', 'l', 'v'};
+inline constexpr std::int16_t kNewestSongVersion = 2;
+// The header that every song the suite writes opens with.
+inline constexpr FileHeader kSongHeaderV2 = {kSongMagic, kNewestSongVersion, 0};
 
 inline constexpr int kBeatsPerSong = 96;
 inline constexpr int kSlotsPerBeat = 3;
@@ -34,7 +33,7 @@ inline constexpr std::size_t kBodyBankNameOffset = 64;
 inline constexpr std::size_t kBodyNotesOffset = 96;
 inline constexpr std::size_t kBodyTempoOffset = 672;
 inline constexpr std::size_t kSongBodySizeV2 = 673;
-inline constexpr std::size_t kSongFileSizeV2 = kSongHeaderSize + kSongBodySizeV2;  // 680
+inline constexpr std::size_t kSongFileSizeV2 = kFileHeaderSize + kSongBodySizeV2;  // 680
 
 // Body layout of version 1.
 inline constexpr std::size_t kBodyV1TitleOffset = 0;
@@ -42,16 +41,13 @@ inline constexpr std::size_t kBodyV1AuthorOffset = 32;
 inline constexpr std::size_t kBodyV1NotesOffset = 64;
 inline constexpr std::size_t kBodyV1TempoOffset = 640;
 inline constexpr std::size_t kSongBodySizeV1 = 641;
-inline constexpr std::size_t kSongFileSizeV1 = kSongHeaderSize + kSongBodySizeV1;  // 648
+inline constexpr std::size_t kSongFileSizeV1 = kFileHeaderSize + kSongBodySizeV1;  // 648
 
 // Where each version keeps its note block and tempo, counted from the file start.
-inline constexpr std::size_t kFileNotesOffsetV1 = kSongHeaderSize + kBodyV1NotesOffset;  // 71
-inline constexpr std::size_t kFileTempoOffsetV1 = kSongHeaderSize + kBodyV1TempoOffset;  // 647
-inline constexpr std::size_t kFileNotesOffsetV2 = kSongHeaderSize + kBodyNotesOffset;    // 103
-inline constexpr std::size_t kFileTempoOffsetV2 = kSongHeaderSize + kBodyTempoOffset;    // 679
-
-inline constexpr std::uint8_t kEmptyPitch = 255;
-inline constexpr std::uint8_t kEmptyInstrument = 223;
+inline constexpr std::size_t kFileNotesOffsetV1 = kFileHeaderSize + kBodyV1NotesOffset;  // 71
+inline constexpr std::size_t kFileTempoOffsetV1 = kFileHeaderSize + kBodyV1TempoOffset;  // 647
+inline constexpr std::size_t kFileNotesOffsetV2 = kFileHeaderSize + kBodyNotesOffset;    // 103
+inline constexpr std::size_t kFileTempoOffsetV2 = kFileHeaderSize + kBodyTempoOffset;    // 679
 
 struct NoteSlot {
     std::uint8_t pitch = kEmptyPitch;            // 1..13 on the staff; 255 with 223 = empty
@@ -89,7 +85,9 @@ SongBodyV2 EncodeSongBodyV2(const SongRecord& song);
 // A version-1 body with the bank name "default.mvi".
 SongRecord UpgradeSongV1(const SongBodyV1& body);
 
-// The 680 bytes of a version-2 song file.
+// The 680 bytes of a song file: `header`, then the record as a version-2 body.
+SongFileImage EncodeSongFile(const FileHeader& header, const SongRecord& song);
+// The same with kSongHeaderV2.
 SongFileImage EncodeSongFileV2(const SongRecord& song);
 
 // A record whose 288 slots are all empty and whose texts are empty.

@@ -18,4 +18,17 @@ TextField MakeTextField(std::string_view text, std::size_t maxLength) {
     return field;
 }
 
+std::string ForDisplay(std::string_view text, bool toTerminal) {
+    std::string shown(text);
+    if (toTerminal) {
+        for (char& c : shown) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte == 0x7F) {
+                c = '?';
+            }
+        }
+    }
+    return shown;
+}
+
 }  // namespace melvo

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The converter places only staff notes of the 15 instruments.
     for (const auto& beat : image.song.notes) {
         for (const auto& slot : beat) {
-            if (!slot.IsEmptyPair() && (slot.pitch < 1 || slot.pitch > 13 || slot.instrument > 14)) {
+            if (!slot.IsEmptyPair() && (slot.pitch < melvo::kLowestStaffPitch ||
+                                        slot.pitch > melvo::kHighestStaffPitch || slot.instrument > 14)) {
                 __builtin_trap();
             }
         }

@@ -11,6 +11,7 @@
 
 #include "formats/bank_layout.hpp"
 #include "formats/byte_io.hpp"
+#include "formats/plain_wav.hpp"
 #include "formats/song_record.hpp"
 
 namespace {
@@ -45,33 +46,26 @@ ByteVector SongV2() {
 
 ByteVector SongV1() {
     ByteVector v2 = SongV2();
-    ByteVector v1(v2.begin(), v2.begin() + melvo::kSongHeaderSize + 64);
-    v1[melvo::kSongVersionOffset] = 1;
+    ByteVector v1(v2.begin(), v2.begin() + melvo::kFileHeaderSize + 64);
+    v1[melvo::kHeaderVersionOffset] = 1;
     v1.insert(v1.end(), v2.begin() + static_cast<std::ptrdiff_t>(melvo::kFileNotesOffsetV2), v2.end());
     return v1;
 }
 
 ByteVector Bank(std::uint32_t lengthBonus) {
     melvo::BankTable table{};
-    ByteVector data;
+    melvo::ByteWriter data;
     for (std::size_t slot = 0; slot < melvo::kBankSlotCount; ++slot) {
         const std::size_t samples = 8 + slot * 3;
         table[slot] =
             melvo::BankTableEntry{static_cast<std::uint32_t>(samples * 2) + lengthBonus, 16, melvo::kBankSampleRate,
                                   static_cast<std::uint32_t>(melvo::kBankFirstDataOffset + data.size())};
         for (std::size_t i = 0; i < samples; ++i) {
-            const auto value = static_cast<std::uint16_t>((i * 4099 + slot * 77) & 0xFFFF);
-            data.push_back(static_cast<std::uint8_t>(value & 0xFF));
-            data.push_back(static_cast<std::uint8_t>(value >> 8));
+            data.U16le(static_cast<std::uint16_t>((i * 4099 + slot * 77) & 0xFFFF));
         }
     }
-    ByteVector bytes(melvo::kBankFirstDataOffset, 0);
-    const auto header = melvo::EncodeBankHeader(melvo::MakeTextField("Seeds"), melvo::MakeTextField("Melvo"));
-    std::copy(header.begin(), header.end(), bytes.begin());
-    const auto tableBytes = melvo::EncodeBankTable(table);
-    std::copy(tableBytes.begin(), tableBytes.end(), bytes.begin() + melvo::kBankTableOffset);
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    return bytes;
+    const auto prefix = melvo::EncodeBankPrefix(melvo::MakeTextField("Seeds"), melvo::MakeTextField("Melvo"), table);
+    return melvo::ByteWriter().Append(prefix).Append(data.bytes()).bytes();
 }
 
 // An Amiga module: 1084-byte header, then `patterns` patterns of 64 rows.
@@ -98,24 +92,11 @@ ByteVector Module(const char* magic, int channels, std::vector<std::uint8_t> ord
 
 // A plain 44-byte-header PCM WAV file.
 ByteVector Wav(std::size_t samples) {
-    ByteVector bytes(44 + samples * 2, 0);
-    const melvo::MutableBytes out(bytes);
-    std::copy_n("RIFF", 4, bytes.begin());
-    melvo::WriteU32le(out, 4, static_cast<std::uint32_t>(bytes.size() - 8));
-    std::copy_n("WAVEfmt ", 8, bytes.begin() + 8);
-    melvo::WriteU32le(out, 16, 16);
-    melvo::WriteU16le(out, 20, 1);
-    melvo::WriteU16le(out, 22, 1);
-    melvo::WriteU32le(out, 24, 32004);
-    melvo::WriteU32le(out, 28, 64008);
-    melvo::WriteU16le(out, 32, 2);
-    melvo::WriteU16le(out, 34, 16);
-    std::copy_n("data", 4, bytes.begin() + 36);
-    melvo::WriteU32le(out, 40, static_cast<std::uint32_t>(samples * 2));
+    std::vector<std::int16_t> values(samples);
     for (std::size_t i = 0; i < samples; ++i) {
-        melvo::WriteU16le(out, 44 + 2 * i, static_cast<std::uint16_t>(i * 1000));
+        values[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(i * 1000));
     }
-    return bytes;
+    return melvo::EncodePlainWav(values);
 }
 
 // A save state: "ZSNE", then the song's notes at 5623 and its tempo at 6203.

@@ -1,7 +1,6 @@
 #include "modconv/converter_entry.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "formats/text_field.hpp"
@@ -23,12 +22,12 @@ std::string TempoLine(const std::optional<std::int32_t>& tempo) {
     if (tempo) {
         return "Tempo: " + std::to_string(*tempo) + "\n";
     }
-    return "Using the default tempo of " + std::to_string(kConverterDefaultTempoValue) + "\n";
+    return "Using the default tempo of " + std::to_string(std::int32_t{kDefaultTempo}) + "\n";
 }
 
 // Only ever called from ConverterMain: on a console the line discipline
 // holds the read until Enter; closed or empty input returns at once.
-void WaitForEnter() { static_cast<void>(std::getchar()); }
+void WaitForEnter() { static_cast<void>(platform::ReadStdinByte()); }
 
 }  // namespace
 
@@ -100,7 +99,7 @@ int RunConverter(const std::vector<std::string>& arguments, const ConsoleWriter&
     ConvertModule(module, image, warnings);
     write(warnings);
     image.song.title = MakeTextField(ModuleNameText(module), kModuleNameSize);
-    image.song.tempo = SongTempoByte(settings->tempo.value_or(kConverterDefaultTempoValue));
+    image.song.tempo = SongTempoByte(settings->tempo.value_or(kDefaultTempo));
     image.song.author = MakeTextField(settings->author, kConverterAuthorMaxLength);
 
     // Replacing the module with its own song would destroy the input.

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/suite_numbers.hpp"
+
 namespace melvo {
 
 inline constexpr std::string_view kConverterBanner = "modmelvo v0.55\nall n00bs\n\n";
 inline constexpr std::string_view kConverterUsageLine = "Usage: modmelvo.exe input.mod [output.mvs] [tempo] [author]\n";
 inline constexpr std::string_view kConverterEnterPrompt = "\nPress enter to quit.\n";
-inline constexpr std::int32_t kConverterDefaultTempoValue = 150;
 inline constexpr std::size_t kConverterAuthorMaxLength = 31;
 
 inline constexpr int kConverterSucceeded = 0;  // also after the usage line

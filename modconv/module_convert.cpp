@@ -12,8 +12,6 @@ constexpr std::int32_t kHighestStaffNote = static_cast<std::int32_t>(kStaffPitch
 constexpr std::int32_t kSampleOfLowHalf = 13;   // the low half of instrument 12
 constexpr std::int32_t kSampleOfHighHalf = 16;  // the high half of instrument 12
 constexpr std::int32_t kLastPlainSample = 15;
-constexpr std::uint8_t kSplitInstrument = 12;
-constexpr std::uint8_t kSplitPitch = 7;  // instrument 12 sounds from its high slot from here up
 
 void AppendWarning(std::string& warnings, const char* what, std::int32_t pattern, std::int32_t row,
                    std::int32_t channel) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/console.hpp"
+#include "formats/text_field.hpp"
 #include "platform/file_byte_source.hpp"
 #include "platform/files.hpp"
 
@@ -17,7 +17,7 @@ std::string ModuleReadLines(const ModuleReadResult& result, std::string_view pat
         lines += " is too short to be a module!\n";
         return lines;
     }
-    lines += "Song name: " + platform::ForDisplay(ModuleNameText(result.module), toTerminal) + "\n";
+    lines += "Song name: " + ForDisplay(ModuleNameText(result.module), toTerminal) + "\n";
     if (result.error == ModuleReadError::UnknownMagic) {
         lines += "Unknown module magic! Aborting...\n";
         lines += "Error: Invalid module file!\n";

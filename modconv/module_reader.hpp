@@ -28,7 +28,7 @@ inline constexpr int kMagicEightChannels = 1;        // "8CHN"
 inline constexpr int kMagicTwentyEightChannels = 2;  // "28CH", known but refused
 inline constexpr int kMagicUnknown = 69;
 
-using ModuleMagic = std::array<std::uint8_t, 4>;
+using ModuleMagic = Magic;
 
 // The kind code of the four magic bytes; the comparison is exact, case included.
 int ClassifyMagic(const ModuleMagic& magic);

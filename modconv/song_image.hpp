@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/file_header.hpp"
 #include "formats/song_record.hpp"
 
 namespace melvo {
 
-inline constexpr std::uint8_t kConverterDefaultTempo = 150;
-
 struct SongImage {
-    std::array<std::uint8_t, 4> magic{};  // "melv"
-    std::int16_t version = 0;             // 2
-    std::uint8_t compression = 0;         // 0
+    FileHeader header;  // "melv", version 2, no compression once initialised
     SongRecord song;
 };
 

@@ -1,7 +1,8 @@
 // Console matters: terminal detection, one-key reads with the terminal
-// restored on every way out, clearing, and safe display of file texts.
+// restored on every way out, and clearing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ void SetSignalExitText(std::string_view text);
 // of input or on a read error.
 bool ReadKey();
 
+// The one reader of standard input for answers and Enter: a byte straight
+// from the descriptor, unbuffered, so that no reader holds bytes that a later
+// key read would miss. Nothing at end of input or on a read error.
+std::optional<char> ReadStdinByte();
+
 // Writes all of `text` to standard output without stdio buffering.
 // A single write call when the pipe takes it whole.
 void WriteStdout(std::string_view text);
@@ -35,11 +41,5 @@ void WriteStdout(std::string_view text);
 // The escape sequence that clears a terminal and homes the cursor, or
 // nothing when standard output is not a terminal.
 std::string_view ClearScreenSequence();
-
-// On a terminal, bytes below 0x20 and 0x7F become '?', so a shared file cannot
-// steer the user's terminal; captured output stays exact.
-std::string ForDisplay(std::string_view text);
-// The same rule with the terminal test given, for callers that decided once.
-std::string ForDisplay(std::string_view text, bool toTerminal);
 
 }  // namespace melvo::platform

@@ -161,6 +161,14 @@ bool ReadKey() {
     return gotKey;
 }
 
+std::optional<char> ReadStdinByte() {
+    unsigned char byte = 0;
+    if (!ReadOneByte(byte)) {
+        return std::nullopt;
+    }
+    return static_cast<char>(byte);
+}
+
 void WaitForKey() {
     EnterKeyMode();
     ReadKey();
@@ -182,20 +190,5 @@ void WriteStdout(std::string_view text) {
 }
 
 std::string_view ClearScreenSequence() { return StdoutIsTerminal() ? "\x1b[H\x1b[2J" : ""; }
-
-std::string ForDisplay(std::string_view text, bool toTerminal) {
-    std::string shown(text);
-    if (toTerminal) {
-        for (char& c : shown) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (byte < 0x20 || byte == 0x7F) {
-                c = '?';
-            }
-        }
-    }
-    return shown;
-}
-
-std::string ForDisplay(std::string_view text) { return ForDisplay(text, StdoutIsTerminal()); }
 
 }  // namespace melvo::platform

@@ -1,15 +1,18 @@
 #include "player/bank_file.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 #include "platform/file_byte_source.hpp"
 #include "platform/files.hpp"
-#include "player/report_error.hpp"
 
 namespace melvo {
 namespace {
+
+constexpr HeaderRefusals<BankLoadError> kBankHeaderRefusals = {
+    BankLoadError::FileTooShort,   BankLoadError::NotABankFile,  BankLoadError::CompressionUnsupported,
+    BankLoadError::InvalidVersion, BankLoadError::VersionTooNew,
+};
 
 // Reads the slot's samples, cut to the whole samples that lie inside the source.
 SampleSlot ReadSlot(const ByteSource& source, const BankTableEntry& entry) {
@@ -54,29 +57,9 @@ std::string_view BankLoadMessage(BankLoadError error) {
 BankLoadResult ParseInstrumentBank(const ByteSource& source) {
     std::array<std::uint8_t, kBankTableEnd> header{};
     const std::size_t length = source.ReadAt(0, header);
-    ByteReader reader(Bytes(header.data(), length));
-
-    std::array<std::uint8_t, 4> magic{};
-    reader.Copy(magic);
-    if (!reader.ok()) {
-        return BankLoadError::FileTooShort;
-    }
-    if (magic != kBankMagic) {
-        return BankLoadError::NotABankFile;
-    }
-    const auto version = static_cast<std::int16_t>(reader.U16le());
-    const std::uint8_t compression = reader.U8();
-    if (!reader.ok()) {
-        return BankLoadError::FileTooShort;
-    }
-    if (compression != 0) {
-        return BankLoadError::CompressionUnsupported;
-    }
-    if (version == 0) {
-        return BankLoadError::InvalidVersion;
-    }
-    if (version != 1) {
-        return BankLoadError::VersionTooNew;
+    const HeaderCheck check = CheckFileHeader(Bytes(header.data(), length), kBankMagic, kNewestBankVersion);
+    if (check.verdict != HeaderVerdict::Accepted) {
+        return kBankHeaderRefusals.For(check.verdict);
     }
     if (length < kBankTableEnd) {
         return BankLoadError::FileTooShort;
@@ -113,19 +96,6 @@ BankLoad FindAndLoadBank(const std::vector<std::string>& directories, std::strin
 
 BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name) {
     return FindAndLoadBank({directory}, name).result;
-}
-
-InstrumentBank LoadInstrumentBank(const std::vector<std::string>& directories, const std::string& name) {
-    BankLoad load = FindAndLoadBank(directories, name);
-    const std::string notice = BankSearchNotice(load.search);
-    if (!notice.empty()) {
-        std::fputs(notice.c_str(), stderr);
-        std::fflush(stderr);
-    }
-    if (const auto* error = std::get_if<BankLoadError>(&load.result)) {
-        ReportError(BankLoadMessage(*error));
-    }
-    return std::get<InstrumentBank>(std::move(load.result));
 }
 
 }  // namespace melvo

@@ -60,9 +60,4 @@ BankLoad FindAndLoadBank(const std::vector<std::string>& directories, std::strin
 // when that cannot be opened (only then).
 BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name);
 
-// The player's entry to the reader: writes the search's notice, if any, on
-// standard error, then returns the bank or ends the program through
-// ReportError with the reader's message.
-InstrumentBank LoadInstrumentBank(const std::vector<std::string>& directories, const std::string& name);
-
 }  // namespace melvo

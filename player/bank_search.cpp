@@ -1,6 +1,6 @@
 #include "player/bank_search.hpp"
 
-#include "platform/console.hpp"
+#include "formats/text_field.hpp"
 #include "platform/files.hpp"
 
 namespace melvo {
@@ -26,7 +26,7 @@ std::string ListOfPlaces(const std::vector<std::string>& places) {
 }
 
 // Control bytes of a name taken from a file must not steer the user's terminal.
-std::string AsLine(const std::string& text) { return platform::ForDisplay(text, true) + "\n"; }
+std::string AsLine(const std::string& text) { return ForDisplay(text, true) + "\n"; }
 
 }  // namespace
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace melvo {
+#include "formats/suite_numbers.hpp"  // kDefaultBankName
 
-inline constexpr std::string_view kDefaultBankName = "default.mvi";
+namespace melvo {
 
 // The directory beside the program: the program directory followed by
 // "instruments" and the path separator.

@@ -131,7 +131,7 @@ NoteRuns NoteRuns::Build(const SongRecord& song, const InstrumentBank& bank, std
     for (const std::size_t key : use.order) {
         const SampleSlot& slot = bank.slots[key / kRunPitchCount];
         const NoteChain chain{slot.data.data(), static_cast<double>(PlayableCount(slot)),
-                              PitchStep(PitchTable[key % kRunPitchCount])};
+                              PitchStep(kPitchTable[key % kRunPitchCount])};
         const std::int64_t limit = std::min(use.longest[key], EntriesWithin(remaining));
         const auto [prepared, ends] = ChainLength(chain, limit);
         if (!ends && prepared < use.longest[key]) {

@@ -15,7 +15,7 @@
 namespace melvo {
 
 // Runs of the bank slots 0..15 at the pitch bytes 0..15.
-inline constexpr std::size_t kRunSlotCount = 16;
+inline constexpr std::size_t kRunSlotCount = kBankSlotCount;
 inline constexpr std::size_t kRunPitchCount = 16;
 
 // Room that the runs of one song may take, checkpoints included: the

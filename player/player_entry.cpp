@@ -8,6 +8,7 @@
 #include "platform/program_path.hpp"
 #include "player/audio_sdl.hpp"
 #include "player/bank_file.hpp"
+#include "player/report_error.hpp"
 #include "player/sequencer.hpp"
 #include "player/song_file.hpp"
 #include "player/staff.hpp"

@@ -1,9 +1,11 @@
 #include "player/report_error.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/console.hpp"
+#include "player/song_file.hpp"
 
 namespace melvo {
 
@@ -18,6 +20,27 @@ void ReportError(std::string_view message) {
     platform::WriteStdout(ReportErrorText(message));
     platform::WaitForKey();
     std::exit(kReportErrorExitStatus);
+}
+
+SongRecord LoadSongFile(const std::string& path) {
+    auto result = TryLoadSongFile(path);
+    if (const auto* error = std::get_if<SongLoadError>(&result)) {
+        ReportError(SongLoadMessage(*error));
+    }
+    return std::get<SongRecord>(result);
+}
+
+InstrumentBank LoadInstrumentBank(const std::vector<std::string>& directories, const std::string& name) {
+    BankLoad load = FindAndLoadBank(directories, name);
+    const std::string notice = BankSearchNotice(load.search);
+    if (!notice.empty()) {
+        std::fputs(notice.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    if (const auto* error = std::get_if<BankLoadError>(&load.result)) {
+        ReportError(BankLoadMessage(*error));
+    }
+    return std::get<InstrumentBank>(std::move(load.result));
 }
 
 }  // namespace melvo

@@ -4,14 +4,9 @@
 #include <cmath>
 
 namespace melvo {
-namespace {
-
-inline constexpr std::uint8_t kEmptySlotMarker = 223;  // MapInstrumentSlot of the empty pair
-
-}  // namespace
 
 bool IsOccupiedNote(const NoteSlot& note, std::uint8_t bankSlot) {
-    return !(note.pitch == kEmptyPitch && bankSlot == kEmptySlotMarker);
+    return !(note.pitch == kEmptyPitch && bankSlot == kEmptyInstrument);
 }
 
 double PitchStep(std::int32_t semitones) {
@@ -25,14 +20,14 @@ std::uint8_t MapInstrumentSlot(std::uint8_t instrument, std::uint8_t pitch) {
         return instrument;
     }
     switch (instrument) {
-        case 12:
-            return pitch <= 6 ? std::uint8_t{12} : std::uint8_t{13};
+        case kSplitInstrument:
+            return pitch < kSplitPitch ? std::uint8_t{12} : std::uint8_t{13};
         case 13:
             return 14;
         case 14:
             return 15;
         case kEmptyInstrument:
-            return kEmptySlotMarker;
+            return kEmptyInstrument;  // the empty pair's marker
         default:
             return static_cast<std::uint8_t>(instrument + 1);
     }
@@ -47,8 +42,8 @@ Player::Player(std::uint8_t tempo, const SongRecord& song, const InstrumentBank&
     sampleCount_ = std::max<std::int64_t>(sampleCount, 0);
     sampleInBeat_ = static_cast<std::int32_t>(sampleCount_ % samplesPerBeat_);
     beat_ = static_cast<std::int32_t>((sampleCount_ / samplesPerBeat_) % kBeatsPerSong);
-    for (std::size_t pitch = 0; pitch < PitchTable.size(); ++pitch) {
-        steps_[pitch] = PitchStep(PitchTable[pitch]);
+    for (std::size_t pitch = 0; pitch < kPitchTable.size(); ++pitch) {
+        steps_[pitch] = PitchStep(kPitchTable[pitch]);
     }
 }
 

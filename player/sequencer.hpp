@@ -25,11 +25,11 @@
 
 namespace melvo {
 
-inline constexpr int kOutputRate = 32004;  // samples per second
+inline constexpr int kOutputRate = static_cast<int>(kSampleRate);  // samples per second
 inline constexpr int kVoiceCount = 3;
 
 // Semitones for each pitch byte 0..15; pitch 1 is the sample's own speed.
-inline constexpr std::array<std::int32_t, 16> PitchTable = {0, 1, 2, 4, 6, 7, 9, 11, 13, 14, 16, 18, 19, 21, 23, 25};
+inline constexpr std::array<std::int32_t, 16> kPitchTable = {0, 1, 2, 4, 6, 7, 9, 11, 13, 14, 16, 18, 19, 21, 23, 25};
 
 // The read-position step for `semitones`, as the ratio of two pitches 27.5 Hz
 // apart by semitone count. Kept in this exact form: the shorter 2^((e-1)/12)
@@ -137,7 +137,7 @@ private:
     // sampleCount_ modulo samplesPerBeat_, kept by counting so that the
     // per-sample path needs no division.
     std::int32_t sampleInBeat_ = 0;
-    std::array<double, PitchTable.size()> steps_{};
+    std::array<double, kPitchTable.size()> steps_{};
     NoteRuns runs_;
 };
 

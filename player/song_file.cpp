@@ -2,11 +2,31 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "platform/files.hpp"
-#include "player/report_error.hpp"
 
 namespace melvo {
+namespace {
+
+constexpr HeaderRefusals<SongLoadError> kSongHeaderRefusals = {
+    SongLoadError::FileTooShort,   SongLoadError::NotASongFile,  SongLoadError::CompressionUnsupported,
+    SongLoadError::InvalidVersion, SongLoadError::VersionTooNew,
+};
+
+// The body that follows the header, when the file holds all of it.
+template <typename Body>
+std::optional<Body> BodyAfterHeader(Bytes file) {
+    ByteReader reader(file.subspan(kFileHeaderSize));
+    Body body{};
+    reader.Copy(body);
+    if (!reader.ok()) {
+        return std::nullopt;
+    }
+    return body;
+}
+
+}  // namespace
 
 std::string_view SongLoadMessage(SongLoadError error) {
     switch (error) {
@@ -27,43 +47,16 @@ std::string_view SongLoadMessage(SongLoadError error) {
 }
 
 SongLoadResult ParseSongFile(Bytes file) {
-    ByteReader reader(file);
-    std::array<std::uint8_t, 4> magic{};
-    reader.Copy(magic);
-    if (!reader.ok()) {
-        return SongLoadError::FileTooShort;
+    const HeaderCheck check = CheckFileHeader(file, kSongMagic, kNewestSongVersion);
+    if (check.verdict != HeaderVerdict::Accepted) {
+        return kSongHeaderRefusals.For(check.verdict);
     }
-    if (magic != kSongMagic) {
-        return SongLoadError::NotASongFile;
+    if (check.header.version == 1) {
+        const auto body = BodyAfterHeader<SongBodyV1>(file);
+        return body ? SongLoadResult(UpgradeSongV1(*body)) : SongLoadError::FileTooShort;
     }
-    const auto version = static_cast<std::int16_t>(reader.U16le());
-    const std::uint8_t compression = reader.U8();
-    if (!reader.ok()) {
-        return SongLoadError::FileTooShort;
-    }
-    if (compression != 0) {
-        return SongLoadError::CompressionUnsupported;
-    }
-    if (version == 0) {
-        return SongLoadError::InvalidVersion;
-    }
-    if (version == 1) {
-        SongBodyV1 body{};
-        reader.Copy(body);
-        if (!reader.ok()) {
-            return SongLoadError::FileTooShort;
-        }
-        return UpgradeSongV1(body);
-    }
-    if (version == 2) {
-        SongBodyV2 body{};
-        reader.Copy(body);
-        if (!reader.ok()) {
-            return SongLoadError::FileTooShort;
-        }
-        return DecodeSongBodyV2(body);
-    }
-    return SongLoadError::VersionTooNew;
+    const auto body = BodyAfterHeader<SongBodyV2>(file);
+    return body ? SongLoadResult(DecodeSongBodyV2(*body)) : SongLoadError::FileTooShort;
 }
 
 SongLoadResult TryLoadSongFile(const std::string& path) {
@@ -75,14 +68,6 @@ SongLoadResult TryLoadSongFile(const std::string& path) {
     std::array<std::uint8_t, kSongFileSizeV2> buffer{};
     const std::size_t length = file->ReadAt(0, buffer);
     return ParseSongFile(Bytes(buffer.data(), length));
-}
-
-SongRecord LoadSongFile(const std::string& path) {
-    auto result = TryLoadSongFile(path);
-    if (const auto* error = std::get_if<SongLoadError>(&result)) {
-        ReportError(SongLoadMessage(*error));
-    }
-    return std::get<SongRecord>(result);
 }
 
 }  // namespace melvo

@@ -32,8 +32,4 @@ SongLoadResult ParseSongFile(Bytes file);
 // Reads the song at `path` (a regular file only) and parses it.
 SongLoadResult TryLoadSongFile(const std::string& path);
 
-// The player's entry to the reader: returns the song or ends the program
-// through ReportError with the reader's message.
-SongRecord LoadSongFile(const std::string& path);
-
 }  // namespace melvo

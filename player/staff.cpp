@@ -70,7 +70,7 @@ StaffText BuildStaves(const SongRecord& song) {
     text.staves = {EmptyStaff(0), EmptyStaff(1)};
     for (int beat = 0; beat < kBeatsPerSong; ++beat) {
         for (const NoteSlot& note : song.notes[static_cast<std::size_t>(beat)]) {
-            if (note.IsEmptyPair() || note.pitch == 0 || note.pitch > kHighestStaffPitch) {
+            if (note.IsEmptyPair() || note.pitch < kLowestStaffPitch || note.pitch > kHighestStaffPitch) {
                 continue;
             }
             Staff& staff = text.staves[static_cast<std::size_t>(beat / kBeatsPerStaff)];
@@ -83,14 +83,18 @@ StaffText BuildStaves(const SongRecord& song) {
     return text;
 }
 
-std::string DrawHeader(const SongRecord& song, const InstrumentBank& bank) {
+HeaderNames NamesOf(const SongRecord& song, const InstrumentBank& bank) {
+    return HeaderNames{song.title, song.author, bank.packName, bank.author};
+}
+
+std::string DrawHeader(const HeaderNames& names) {
     std::string header = "Melvo Player v1.0\n\n";
-    header += FieldLine("Title:      ", song.title);
-    header += FieldLine("Author:     ", song.author);
+    header += FieldLine("Title:      ", names.title);
+    header += FieldLine("Author:     ", names.author);
     header += "Samplebank: ";
-    header += FieldText(bank.packName);
+    header += FieldText(names.packName);
     header += " by ";
-    header += FieldLine("", bank.author);
+    header += FieldLine("", names.bankAuthor);
     header += '\n';
     return header;
 }

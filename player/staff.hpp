@@ -13,11 +13,10 @@
 
 namespace melvo {
 
-inline constexpr int kStaffRowCount = 13;      // row 0 (pitch 13) .. row 12 (pitch 1)
-inline constexpr int kStaffWidth = 53;         // characters per row
-inline constexpr int kBeatsPerStaff = 48;      // staff 0: beats 0..47, staff 1: 48..95
-inline constexpr int kFirstBeatColumn = 2;     // beat b sits in column 2 + (b mod 48)
-inline constexpr int kHighestStaffPitch = 13;  // pitches above have no row
+inline constexpr int kStaffRowCount = kHighestStaffPitch;  // row 0 (pitch 13) .. row 12 (pitch 1)
+inline constexpr int kStaffWidth = 53;                     // characters per row
+inline constexpr int kBeatsPerStaff = 48;                  // staff 0: beats 0..47, staff 1: 48..95
+inline constexpr int kFirstBeatColumn = 2;                 // beat b sits in column 2 + (b mod 48)
 
 using StaffRow = std::array<char, kStaffWidth>;
 using Staff = std::array<StaffRow, kStaffRowCount>;
@@ -30,9 +29,20 @@ struct StaffText {
 // letter replaces an earlier one in the same cell.
 StaffText BuildStaves(const SongRecord& song);
 
+// The texts the header shows.
+struct HeaderNames {
+    TextField title{};
+    TextField author{};
+    TextField packName{};
+    TextField bankAuthor{};
+};
+
+// The song's title and author and the bank's pack name and author.
+HeaderNames NamesOf(const SongRecord& song, const InstrumentBank& bank);
+
 // The six header lines: program name, blank, title, author, bank, blank.
 // The texts are the fields' bytes, unchanged.
-std::string DrawHeader(const SongRecord& song, const InstrumentBank& bank);
+std::string DrawHeader(const HeaderNames& names);
 
 // The cursor line ("@" above the beat's column, beat 0..95) and the 13 rows
 // of the beat's staff.

@@ -38,7 +38,7 @@ std::uint64_t AppendBytes(const ByteSource& source, std::uint64_t offset, std::u
 }
 
 bool NamesOneOfTheWavFiles(const BankBuildAnswers& answers) {
-    return std::any_of(WavFileNames.begin(), WavFileNames.end(), [&](std::string_view name) {
+    return std::any_of(kWavFileNames.begin(), kWavFileNames.end(), [&](std::string_view name) {
         return platform::IsSameFile(answers.bankName, JoinWavPath(answers.directory, name));
     });
 }
@@ -53,15 +53,6 @@ BankBuildOutcome CannotWrite(const BankBuildAnswers& answers, ToolScreen& screen
     return Abort(screen, BankBuildOutcome::CannotWrite);
 }
 
-// The header block up to the first sample byte: magic, version, compression
-// and the two names; the table stays zero until every WAV file is read.
-std::vector<std::uint8_t> BankHeaderBlock(const BankBuildAnswers& answers) {
-    std::vector<std::uint8_t> block(kBankFirstDataOffset, 0);
-    const auto header = EncodeBankHeader(MakeTextField(answers.packName), MakeTextField(answers.author));
-    std::copy(header.begin(), header.end(), block.begin());
-    return block;
-}
-
 // One WAV file into slot `slot`: fills its table entry, copies its sample
 // bytes and moves the running data offset on.
 class SlotImporter {
@@ -70,7 +61,7 @@ public:
         : answers_(answers), screen_(screen), bank_(bank) {}
 
     std::optional<BankBuildOutcome> Import(std::size_t slot) {
-        const std::string path = JoinWavPath(answers_.directory, WavFileNames[slot]);
+        const std::string path = JoinWavPath(answers_.directory, kWavFileNames[slot]);
         const auto file = platform::RegularFile::Open(path);
         if (!file || file->Size() == 0) {
             screen_.PrintLine("Error loading: " + path);
@@ -97,8 +88,8 @@ public:
             return LimitExceeded(path);
         }
         dataOffset_ += AppendBytes(wav, *tag + kDataTagHeaderSize, count, bank_);
-        screen_.PrintLine(std::string(WavFileNames[slot]) + ": Imported.");
-        const std::string warning = WavFormatWarning(WavFileNames[slot], ReadWavSoundFormat(wav));
+        screen_.PrintLine(std::string(kWavFileNames[slot]) + ": Imported.");
+        const std::string warning = WavFormatWarning(kWavFileNames[slot], ReadWavSoundFormat(wav));
         if (!warning.empty()) {
             screen_.PrintLine(warning);
         }
@@ -137,7 +128,8 @@ BankBuildOutcome RunBankBuild(const BankBuildAnswers& answers, ToolScreen& scree
     if (!bank) {
         return CannotWrite(answers, screen);
     }
-    bank->Append(BankHeaderBlock(answers));
+    // The table stays zero until every WAV file is read.
+    bank->Append(EncodeBankPrefix(MakeTextField(answers.packName), MakeTextField(answers.author), BankTable{}));
 
     SlotImporter importer(answers, screen, *bank);
     for (std::size_t slot = 0; slot < kBankSlotCount; ++slot) {

@@ -11,12 +11,6 @@
 
 namespace melvo {
 
-// The file of slot i fills slot i of the bank; 13-1 and 13-2 are the low and
-// high halves of one instrument.
-inline constexpr std::array<std::string_view, kBankSlotCount> WavFileNames = {
-    "1.wav", "2.wav",  "3.wav",  "4.wav",  "5.wav",    "6.wav",    "7.wav",  "8.wav",
-    "9.wav", "10.wav", "11.wav", "12.wav", "13-1.wav", "13-2.wav", "14.wav", "15.wav"};
-
 // The directory text, the platform's path separator and the file name, with
 // nothing added or removed.
 std::string JoinWavPath(std::string_view directory, std::string_view fileName);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/byte_io.hpp"
+#include "formats/file_header.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
 #include "platform/files.hpp"
@@ -21,16 +22,6 @@ std::vector<std::uint8_t> ReadZeroFilled(const RegularFile& file, std::size_t of
     std::vector<std::uint8_t> bytes(size, 0);
     file.ReadAt(offset, bytes);
     return bytes;
-}
-
-template <std::size_t N>
-bool StartsWith(Bytes head, const std::array<std::uint8_t, N>& magic) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (ByteAtOrZero(head, i) != magic[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // A file that opens as a regular file and holds at least one byte.
@@ -61,7 +52,7 @@ std::optional<SongNotesPlace> SongNotesPlaceFor(std::uint16_t version) {
 
 std::optional<SongFileImage> RipSongImage(Bytes saveStateHead, const TextField& title, const TextField& author,
                                           const TextField& bankName) {
-    if (!StartsWith(saveStateHead, kStateMagic)) {
+    if (!HasMagicAt(saveStateHead, 0, kStateMagic)) {
         return std::nullopt;
     }
     SongRecord song;
@@ -77,14 +68,16 @@ std::optional<SongFileImage> RipSongImage(Bytes saveStateHead, const TextField& 
 }
 
 std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes saveStateHead) {
-    if (!StartsWith(saveStateHead, kStateMagic)) {
+    if (!HasMagicAt(saveStateHead, 0, kStateMagic)) {
         return InjectRefusal::DestinationNotState;
     }
-    if (!StartsWith(songHead, kSongMagic)) {
+    // The injector checks no compression and no length: the magic, then the version.
+    const FileHeader header = DecodeFileHeader(songHead);
+    if (header.magic != kSongMagic) {
         return InjectRefusal::SourceNotSong;
     }
     InjectPatch patch;
-    patch.version = ReadU16le(songHead, kSongVersionOffset);
+    patch.version = static_cast<std::uint16_t>(header.version);
     const std::optional<SongNotesPlace> place = SongNotesPlaceFor(patch.version);
     if (!place) {
         return InjectRefusal::IncompatibleVersion;
@@ -96,12 +89,19 @@ std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes sav
     return patch;
 }
 
+std::array<StateWrite, 2> InjectionWrites(const InjectPatch& patch) {
+    return {StateWrite{kStateNotesOffset, Bytes(patch.notes)}, StateWrite{kStateTempoOffset, Bytes(&patch.tempo, 1)}};
+}
+
 void ApplyInjection(std::vector<std::uint8_t>& saveState, const InjectPatch& patch) {
-    if (saveState.size() < kStateSongEnd) {
-        saveState.resize(kStateSongEnd, 0);
+    for (const StateWrite& write : InjectionWrites(patch)) {
+        const std::size_t end = write.offset + write.bytes.size();
+        if (saveState.size() < end) {
+            saveState.resize(end, 0);
+        }
+        std::copy(write.bytes.begin(), write.bytes.end(),
+                  saveState.begin() + static_cast<std::ptrdiff_t>(write.offset));
     }
-    std::copy(patch.notes.begin(), patch.notes.end(), saveState.begin() + kStateNotesOffset);
-    saveState[kStateTempoOffset] = patch.tempo;
 }
 
 AfterOperation RipSong(const ToolState& state, ToolScreen& screen) {
@@ -207,11 +207,12 @@ AfterOperation InjectSong(ToolScreen& screen) {
 
     screen.PrintLine("MVS Version " + std::to_string(patch.version) + " ");
     screen.PrintLine("Injecting...");
-    const std::array<std::uint8_t, 1> tempo = {patch.tempo};
     // Writing past the end of a short state lengthens it; the gap reads as zeros.
-    if (!saveState->WriteAt(kStateNotesOffset, patch.notes) || !saveState->WriteAt(kStateTempoOffset, tempo)) {
-        PrintCouldNotWrite(screen, *statePath);
-        return AfterOperation::BackToMenu;
+    for (const StateWrite& write : InjectionWrites(patch)) {
+        if (!saveState->WriteAt(write.offset, write.bytes)) {
+            PrintCouldNotWrite(screen, *statePath);
+            return AfterOperation::BackToMenu;
+        }
     }
 
     screen.PrintLine("Complete.");

@@ -20,7 +20,7 @@
 
 namespace melvo {
 
-inline constexpr std::array<std::uint8_t, 4> kStateMagic = {'Z', 'S', 'N', 'E'};
+inline constexpr Magic kStateMagic = {'Z', 'S', 'N', 'E'};
 inline constexpr std::size_t kStateNotesOffset = 5623;
 inline constexpr std::size_t kStateTempoOffset = 6203;
 inline constexpr std::size_t kStateSongEnd = kStateTempoOffset + 1;  // 6204: what a rip reads of a state
@@ -52,8 +52,18 @@ struct InjectPatch {
 // order and works out the patch. Missing bytes count as zero.
 std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes saveStateHead);
 
-// Applies a patch to a save state held in memory, lengthening it with zero
-// bytes when it ends before the tempo byte.
+// One write of an inject: `bytes` go to `offset` of the save state.
+struct StateWrite {
+    std::size_t offset;
+    Bytes bytes;
+};
+
+// The writes that carry out a patch, in the order they are made: the note
+// block, then the tempo byte. They point into `patch`.
+std::array<StateWrite, 2> InjectionWrites(const InjectPatch& patch);
+
+// Makes the writes on a save state held in memory, lengthening it with zero
+// bytes when it ends before a write, as a file does.
 void ApplyInjection(std::vector<std::uint8_t>& saveState, const InjectPatch& patch);
 
 // Menu choice 1, and the one operation of a command-line run: asks for (or

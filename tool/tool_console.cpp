@@ -1,8 +1,8 @@
 #include "tool/tool_console.hpp"
 
-#include <cstdio>
 #include <optional>
 
+#include "formats/text_field.hpp"
 #include "platform/console.hpp"
 #include "tool/read_field.hpp"
 
@@ -23,14 +23,6 @@ int ForegroundCode(ScreenColour colour) {
 
 int BackgroundCode(ScreenColour colour) { return ForegroundCode(colour) + 10; }
 
-std::optional<char> NextStandardInputByte() {
-    const int c = std::getchar();
-    if (c == EOF) {
-        return std::nullopt;
-    }
-    return static_cast<char>(c);
-}
-
 }  // namespace
 
 std::string ColourSequence(ScreenColour foreground, ScreenColour background) {
@@ -45,7 +37,7 @@ std::string TerminalText(std::string_view text, std::string_view colours) {
         const std::size_t lineEnd = text.find('\n', start);
         const std::string_view run =
             text.substr(start, lineEnd == std::string_view::npos ? text.npos : lineEnd - start);
-        shown += platform::ForDisplay(run, true);
+        shown += ForDisplay(run, true);
         if (lineEnd == std::string_view::npos) {
             break;
         }
@@ -82,7 +74,7 @@ void ToolConsole::Print(std::string_view text) {
 std::string ToolConsole::ReadField() {
     // A terminal has echoed the typed line and its Enter already.
     const bool echoLine = !stdinIsTerminal_;
-    const TypedLine line = ReadTypedLine(NextStandardInputByte, [&](std::string_view piece) {
+    const TypedLine line = ReadTypedLine(platform::ReadStdinByte, [&](std::string_view piece) {
         if (echoLine) {
             Print(piece);
         }

@@ -11,9 +11,9 @@
 namespace melvo {
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kRiffTag = {'R', 'I', 'F', 'F'};
-constexpr std::array<std::uint8_t, 4> kDataTag = {'d', 'a', 't', 'a'};
-constexpr std::array<std::uint8_t, 4> kFormatTag = {'f', 'm', 't', ' '};
+constexpr Magic kRiffTag = {'R', 'I', 'F', 'F'};
+constexpr Magic kDataTag = {'d', 'a', 't', 'a'};
+constexpr Magic kFormatTag = {'f', 'm', 't', ' '};
 constexpr std::uint64_t kFirstChunkOffset = 12;    // after "RIFF", its size and "WAVE"
 constexpr std::size_t kChunkHeaderSize = 8;        // tag and length
 constexpr std::size_t kPlainFormatSize = 16;       // the fields every format chunk has
@@ -26,14 +26,6 @@ constexpr std::uint16_t kExtensibleFormat = 0xFFFE;
 constexpr std::size_t kHeaderFieldsEnd = 20;
 constexpr std::size_t kScanPieceSize = std::size_t{64} * 1024;
 
-bool TagAt(Bytes bytes, std::size_t offset, const std::array<std::uint8_t, 4>& tag) {
-    if (offset + tag.size() > bytes.size()) {
-        return false;
-    }
-    const Bytes candidate = bytes.subspan(offset, tag.size());
-    return std::equal(tag.begin(), tag.end(), candidate.begin());
-}
-
 }  // namespace
 
 WavHeaderFields ReadWavHeaderFields(const ByteSource& source) {
@@ -41,7 +33,7 @@ WavHeaderFields ReadWavHeaderFields(const ByteSource& source) {
     const std::size_t got = source.ReadAt(0, head);
     const Bytes bytes(head.data(), got);
     WavHeaderFields fields;
-    fields.hasRiffTag = TagAt(bytes, 0, kRiffTag);
+    fields.hasRiffTag = HasMagicAt(bytes, 0, kRiffTag);
     fields.riffSize = ReadU32le(bytes, 4);
     fields.numberAt16 = ReadU32le(bytes, 16);
     return fields;
@@ -87,10 +79,10 @@ std::optional<WavSoundFormat> ReadWavSoundFormat(const ByteSource& source) {
             return std::nullopt;
         }
         const std::uint32_t length = ReadU32le(header, 4);
-        if (TagAt(header, 0, kDataTag)) {
+        if (HasMagicAt(header, 0, kDataTag)) {
             return std::nullopt;
         }
-        if (TagAt(header, 0, kFormatTag) && length >= kPlainFormatSize) {
+        if (HasMagicAt(header, 0, kFormatTag) && length >= kPlainFormatSize) {
             std::array<std::uint8_t, kExtensibleFormatSize> fields{};
             const std::size_t got = source.ReadAt(offset + kChunkHeaderSize, fields);
             if (got < kPlainFormatSize) {

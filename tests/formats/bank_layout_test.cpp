@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace melvo {
 namespace {
 
@@ -31,6 +33,20 @@ TEST(BankLayout, HeaderHoldsMagicVersionAndNames) {
     EXPECT_EQ(header[7], 'P');
     EXPECT_EQ(header[39], 'S');
     EXPECT_EQ(header.size(), 71u);
+}
+
+TEST(BankLayout, PrefixIsHeaderAndTableWithZerosAroundThem) {
+    BankTable table{};
+    table[15] = BankTableEntry{2, 16, kBankSampleRate, 512};
+    const BankPrefix prefix = EncodeBankPrefix(MakeTextField("Pack"), MakeTextField("Someone"), table);
+    const auto header = EncodeBankHeader(MakeTextField("Pack"), MakeTextField("Someone"));
+    const auto tableBytes = EncodeBankTable(table);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), prefix.begin()));
+    EXPECT_TRUE(std::equal(tableBytes.begin(), tableBytes.end(), prefix.begin() + 80));
+    EXPECT_TRUE(std::all_of(prefix.begin() + 71, prefix.begin() + 80, [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(prefix.begin() + 336, prefix.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(prefix[80 + 15 * 16 + 12], 0x00);  // slot 15's data offset 512 = 0x200
+    EXPECT_EQ(prefix[80 + 15 * 16 + 13], 0x02);
 }
 
 }  // namespace

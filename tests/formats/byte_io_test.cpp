@@ -43,5 +43,25 @@ TEST(ByteReader, ShortReadClearsOkAndStaysCleared) {
     EXPECT_FALSE(reader.ok());
 }
 
+TEST(ByteIo, MagicMustStandWholeInsideTheBytes) {
+    const std::array<std::uint8_t, 6> bytes = {'x', 'R', 'I', 'F', 'F', 'y'};
+    const Magic riff = {'R', 'I', 'F', 'F'};
+    EXPECT_TRUE(HasMagicAt(bytes, 1, riff));
+    EXPECT_FALSE(HasMagicAt(bytes, 0, riff));
+    // Cut short, past the end, and far past it: missing bytes never match.
+    EXPECT_FALSE(HasMagicAt(Bytes(bytes).first(4), 1, riff));
+    EXPECT_FALSE(HasMagicAt(bytes, 3, riff));
+    EXPECT_FALSE(HasMagicAt(bytes, 7, riff));
+    EXPECT_FALSE(HasMagicAt(bytes, static_cast<std::size_t>(-2), riff));
+}
+
+TEST(ByteIo, WriterAppendsEachFieldAfterTheLast) {
+    const std::array<std::uint8_t, 2> tail = {0xEE, 0xFF};
+    ByteWriter writer;
+    writer.U8(0x01).U16le(0x0302).U32le(0x07060504u).Zeros(2).Append(tail);
+    EXPECT_EQ(writer.size(), 11u);
+    EXPECT_EQ(writer.bytes(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 0, 0, 0xEE, 0xFF}));
+}
+
 }  // namespace
 }  // namespace melvo

@@ -79,9 +79,9 @@ TEST(PitchStep, EveryPitchBitForBit) {
         0x1p+2,
     };
     for (std::size_t pitch = 0; pitch < 16; ++pitch) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(PitchStep(PitchTable[pitch])),
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(PitchStep(kPitchTable[pitch])),
                   std::bit_cast<std::uint64_t>(expected[pitch]))
-            << "pitch " << pitch << ": " << PitchStep(PitchTable[pitch]);
+            << "pitch " << pitch << ": " << PitchStep(kPitchTable[pitch]);
     }
 }
 

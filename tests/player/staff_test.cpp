@@ -126,7 +126,7 @@ TEST(DrawHeader, SixLinesWithAlignedValues) {
     InstrumentBank bank;
     bank.packName = MakeTextField("Default");
     bank.author = MakeTextField("Melvo");
-    EXPECT_EQ(DrawHeader(song, bank),
+    EXPECT_EQ(DrawHeader(NamesOf(song, bank)),
               "Melvo Player v1.0\n\nTitle:      Ode\nAuthor:     Someone\nSamplebank: Default by Melvo\n\n");
 }
 
@@ -137,8 +137,8 @@ TEST(DrawHeader, FullFieldsShowAll32BytesAndAnEmptyBankAuthorEndsWithBy) {
     song.author = MakeTextField("A");
     InstrumentBank bank;
     bank.packName = MakeTextField(std::string(32, 'P'));
-    EXPECT_EQ(DrawHeader(song, bank), "Melvo Player v1.0\n\nTitle:      " + title +
-                                          "\nAuthor:     A\nSamplebank: " + std::string(32, 'P') + " by \n\n");
+    EXPECT_EQ(DrawHeader(NamesOf(song, bank)), "Melvo Player v1.0\n\nTitle:      " + title +
+                                                   "\nAuthor:     A\nSamplebank: " + std::string(32, 'P') + " by \n\n");
 }
 
 class RedrawFrameTest : public ::testing::Test {

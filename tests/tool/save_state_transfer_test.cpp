@@ -2,13 +2,17 @@
 // byte of the files they write or leave alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <variant>
 
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
 #include "player/song_file.hpp"
 #include "tests/tool/tool_transcript.hpp"
+#include "tool/save_state_transfer.hpp"
 
 namespace melvo {
 namespace {
@@ -64,6 +68,130 @@ std::string InjectDialogue(const std::string& song, const std::string& state) {
 std::string InjectedTail(int version) {
     return "MVS Version " + std::to_string(version) + " \nInjecting...\nComplete.\n\n";
 }
+
+// What an inject leaves of `state`: at least 6204 bytes (zeros where it was
+// shorter), the song's note block at 5623 and its tempo byte at 6203, taken
+// from where the song's version keeps them; bytes the song lacks count as zero.
+ByteVector InjectedState(const ByteVector& state, const ByteVector& song, std::uint16_t version) {
+    const std::size_t notesFrom = version == 1 ? 71 : 103;
+    const std::size_t tempoFrom = version == 1 ? 647 : 679;
+    auto songByte = [&](std::size_t at) { return at < song.size() ? song[at] : std::uint8_t{0}; };
+    ByteVector expected = state;
+    expected.resize(std::max<std::size_t>(state.size(), kTempoAt + 1), 0);
+    for (std::size_t i = 0; i < 576; ++i) {
+        expected[kNotesAt + i] = songByte(notesFrom + i);
+    }
+    expected[kTempoAt] = songByte(tempoFrom);
+    return expected;
+}
+
+// A song file as SongBytes makes it, with its first bytes replaced by `magic`.
+ByteVector SongWithMagic(const std::string& magic, std::uint16_t version, std::size_t size, std::uint8_t compression) {
+    ByteVector bytes = SongBytes(version, size, compression);
+    std::copy_n(magic.begin(), std::min(magic.size(), size), bytes.begin());
+    return bytes;
+}
+
+struct InjectCase {
+    std::string name;
+    std::size_t stateLength;
+    std::string stateMagic;
+    std::string songMagic;
+    std::uint16_t version;
+    std::size_t songLength;
+    std::uint8_t compression;
+    std::optional<InjectRefusal> refusal;  // none: the inject goes ahead
+};
+
+void PrintTo(const InjectCase& c, std::ostream* out) { *out << c.name; }
+
+class InjectPlans : public ::testing::TestWithParam<InjectCase> {};
+
+// The plan's refusals come in the injector's order; a plan that goes ahead,
+// made on a state in memory, leaves what the program leaves on disk.
+TEST_P(InjectPlans, RefuseInOrderOrPatchTheSongBytes) {
+    const InjectCase& c = GetParam();
+    const ByteVector state = SaveStateBytes(c.stateLength, c.stateMagic);
+    const ByteVector song = SongWithMagic(c.songMagic, c.version, c.songLength, c.compression);
+    const auto plan = PlanInjection(song, state);
+    if (c.refusal) {
+        ASSERT_TRUE(std::holds_alternative<InjectRefusal>(plan));
+        EXPECT_EQ(std::get<InjectRefusal>(plan), *c.refusal);
+        return;
+    }
+    ASSERT_TRUE(std::holds_alternative<InjectPatch>(plan));
+    const InjectPatch& patch = std::get<InjectPatch>(plan);
+    EXPECT_EQ(patch.version, c.version);
+    ByteVector patched = state;
+    ApplyInjection(patched, patch);
+    EXPECT_EQ(patched, InjectedState(state, song, c.version));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InjectPlans,
+    ::testing::Values(
+        InjectCase{"VersionTwoWhole", 7000, "ZSNE", "melv", 2, 680, 0, std::nullopt},
+        InjectCase{"VersionOneWhole", 7000, "ZSNE", "melv", 1, 648, 0, std::nullopt},
+        InjectCase{"VersionOneReadAtItsOwnOffsetsFromALongerFile", 7000, "ZSNE", "melv", 1, 680, 0, std::nullopt},
+        InjectCase{"StateEndingAtTheTempoByte", 6204, "ZSNE", "melv", 2, 680, 0, std::nullopt},
+        InjectCase{"ShortStateIsLengthenedWithZeros", 100, "ZSNE", "melv", 1, 648, 0, std::nullopt},
+        InjectCase{"StateOfTheMagicAlone", 4, "ZSNE", "melv", 2, 680, 0, std::nullopt},
+        InjectCase{"ShortCompressedSongGivesZeros", 7000, "ZSNE", "melv", 2, 400, 1, std::nullopt},
+        InjectCase{"HeaderOnlySong", 7000, "ZSNE", "melv", 2, 7, 0, std::nullopt},
+        InjectCase{"StateCheckedBeforeSong", 7000, "ZSNF", "Melv", 2, 680, 0, InjectRefusal::DestinationNotState},
+        InjectCase{"StateShorterThanItsMagic", 3, "ZSN", "melv", 2, 680, 0, InjectRefusal::DestinationNotState},
+        InjectCase{"LowerCaseStateMagic", 7000, "zsne", "melv", 2, 680, 0, InjectRefusal::DestinationNotState},
+        InjectCase{"WrongSongMagic", 7000, "ZSNE", "Melv", 2, 680, 0, InjectRefusal::SourceNotSong},
+        InjectCase{"SongShorterThanItsMagic", 7000, "ZSNE", "mel", 2, 3, 0, InjectRefusal::SourceNotSong},
+        InjectCase{"VersionZero", 7000, "ZSNE", "melv", 0, 680, 0, InjectRefusal::IncompatibleVersion},
+        InjectCase{"VersionThree", 7000, "ZSNE", "melv", 3, 680, 0, InjectRefusal::IncompatibleVersion},
+        InjectCase{"VersionHighByteSet", 7000, "ZSNE", "melv", 0x0102, 680, 0, InjectRefusal::IncompatibleVersion},
+        InjectCase{"VersionMinusOne", 7000, "ZSNE", "melv", 0xFFFF, 680, 0, InjectRefusal::IncompatibleVersion},
+        InjectCase{"VersionOnlyHalfThere", 7000, "ZSNE", "melv", 1, 5, 0, std::nullopt}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+struct RipCase {
+    std::string name;
+    std::size_t stateLength;
+    std::string stateMagic;
+    bool ripped;
+};
+
+void PrintTo(const RipCase& c, std::ostream* out) { *out << c.name; }
+
+class RipImages : public ::testing::TestWithParam<RipCase> {};
+
+// A rip writes a whole version-2 file: the texts given, the notes and the
+// tempo from the state, zeros for whatever the state does not hold.
+TEST_P(RipImages, HoldTheStatesSongOrNothing) {
+    const RipCase& c = GetParam();
+    const ByteVector state = SaveStateBytes(c.stateLength, c.stateMagic);
+    const auto image = RipSongImage(state, MakeTextField("Tune"), MakeTextField("Me"), MakeTextField("drums.mvi"));
+    ASSERT_EQ(image.has_value(), c.ripped);
+    if (!image) {
+        return;
+    }
+    const ByteVector song(image->begin(), image->end());
+    ByteVector held = state;
+    held.resize(std::max<std::size_t>(state.size(), kTempoAt + 1), 0);
+    EXPECT_EQ(Slice(song, 0, 7), (ByteVector{'m', 'e', 'l', 'v', 2, 0, 0}));
+    EXPECT_EQ(Slice(song, 7, 32), FieldBytes("Tune"));
+    EXPECT_EQ(Slice(song, 39, 32), FieldBytes("Me"));
+    EXPECT_EQ(Slice(song, 71, 32), FieldBytes("drums.mvi"));
+    EXPECT_EQ(Slice(song, 103, 576), Slice(held, kNotesAt, 576));
+    EXPECT_EQ(song[679], held[kTempoAt]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RipImages,
+                         ::testing::Values(RipCase{"LongState", 7000, "ZSNE", true},
+                                           RipCase{"StateEndingAtTheTempoByte", 6204, "ZSNE", true},
+                                           RipCase{"StateEndingInsideTheNotes", 6000, "ZSNE", true},
+                                           RipCase{"StateEndingBeforeTheNotes", 5623, "ZSNE", true},
+                                           RipCase{"MagicOnly", 4, "ZSNE", true},
+                                           RipCase{"ShorterThanTheMagic", 3, "ZSN", false},
+                                           RipCase{"LowerCaseMagic", 7000, "zsne", false},
+                                           RipCase{"OtherMagic", 7000, "ZSNF", false}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
 
 class Transfer : public ::testing::Test {
 protected:
@@ -170,58 +298,37 @@ TEST_F(Transfer, RipThatCannotWriteItsSongSaysSoAndKeepsTheFiles) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
 }
 
-TEST_F(Transfer, InjectVersionTwoChangesOnlyTheSongBytes) {
-    const ByteVector state = SaveStateBytes(7000);
-    const ByteVector song = SongBytes(2, 680);
-    test::WriteFile(dir_ / "state.zst", state);
-    test::WriteFile(dir_ / "song.mvs", song);
+// The real program's inject: the transcript and every byte of both files,
+// for a whole song, a short state and a short compressed song.
+TEST_F(Transfer, InjectWritesTheSongsNotesAndTempoIntoTheStateInPlace) {
+    struct Case {
+        std::uint16_t version;
+        std::size_t songLength;
+        std::uint8_t compression;
+        std::size_t stateLength;
+        std::string stateAnswer;  // with what follows it on standard input
+        std::string afterMenu;    // the echo at the last prompt
+    };
+    for (const Case& c : {
+             Case{2, 680, 0, 7000, "state.zst, more text\n", "\n"},
+             Case{1, 648, 0, 100, "state.zst\nx\n", "x\n"},
+             Case{2, 400, 1, 7000, "state.zst\n", "\n"},
+         }) {
+        const ByteVector state = SaveStateBytes(c.stateLength);
+        const ByteVector song = SongBytes(c.version, c.songLength, c.compression);
+        test::WriteFile(dir_ / "state.zst", state);
+        test::WriteFile(dir_ / "song.mvs", song);
 
-    const auto result = RunToolIn(dir_.path(), {}, "2\nsong.mvs\nstate.zst, more text\n");
-    EXPECT_EQ(result.exitStatus, 0);
-    EXPECT_EQ(result.standardOutput,
-              kOpening + InjectDialogue("song.mvs", "state.zst, more text") + InjectedTail(2) + kMenu + kPrompt + "\n");
-
-    ByteVector expected = state;
-    std::copy(song.begin() + 103, song.begin() + 679, expected.begin() + kNotesAt);
-    expected[kTempoAt] = song[679];
-    EXPECT_EQ(test::ReadFile(dir_ / "state.zst"), expected);
-    EXPECT_EQ(test::ReadFile(dir_ / "song.mvs"), song);
-}
-
-TEST_F(Transfer, InjectVersionOneLengthensAShortStateWithZeros) {
-    const ByteVector state = SaveStateBytes(100);
-    const ByteVector song = SongBytes(1, 648);
-    test::WriteFile(dir_ / "state.zst", state);
-    test::WriteFile(dir_ / "song.mvs", song);
-
-    const auto result = RunToolIn(dir_.path(), {}, "2\nsong.mvs\nstate.zst\nx\n");
-    EXPECT_EQ(result.standardOutput,
-              kOpening + InjectDialogue("song.mvs", "state.zst") + InjectedTail(1) + kMenu + kPrompt + "x\n");
-
-    const ByteVector after = test::ReadFile(dir_ / "state.zst");
-    ASSERT_EQ(after.size(), 6204u);
-    EXPECT_EQ(Slice(after, 0, 100), state);
-    EXPECT_EQ(Slice(after, 100, kNotesAt - 100), ByteVector(kNotesAt - 100, 0));
-    EXPECT_EQ(Slice(after, kNotesAt, 576), Slice(song, 71, 576));
-    EXPECT_EQ(Slice(after, 6199, 4), ByteVector(4, 0));
-    EXPECT_EQ(after[kTempoAt], song[647]);
-}
-
-TEST_F(Transfer, InjectOfAShortCompressedSongTakesMissingBytesAsZero) {
-    const ByteVector state = SaveStateBytes(7000);
-    const ByteVector song = SongBytes(2, 400, 1);
-    test::WriteFile(dir_ / "state.zst", state);
-    test::WriteFile(dir_ / "song.mvs", song);
-
-    const auto result = RunToolIn(dir_.path(), {}, "2\nsong.mvs\nstate.zst\n");
-    EXPECT_EQ(result.standardOutput,
-              kOpening + InjectDialogue("song.mvs", "state.zst") + InjectedTail(2) + kMenu + kPrompt + "\n");
-    const ByteVector after = test::ReadFile(dir_ / "state.zst");
-    ASSERT_EQ(after.size(), 7000u);
-    EXPECT_EQ(Slice(after, kNotesAt, 400 - 103), Slice(song, 103, 400 - 103));
-    EXPECT_EQ(Slice(after, kNotesAt + 400 - 103, 679 - 400), ByteVector(679 - 400, 0));
-    EXPECT_EQ(after[kTempoAt], 0);
-    EXPECT_EQ(Slice(after, 6199, 4), Slice(state, 6199, 4));
+        const auto result = RunToolIn(dir_.path(), {}, "2\nsong.mvs\n" + c.stateAnswer);
+        const std::string stateName = c.stateAnswer.substr(0, c.stateAnswer.find('\n'));
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.standardOutput, kOpening + InjectDialogue("song.mvs", stateName) + InjectedTail(c.version) +
+                                             kMenu + kPrompt + c.afterMenu)
+            << c.version << " " << c.songLength;
+        EXPECT_EQ(test::ReadFile(dir_ / "state.zst"), InjectedState(state, song, c.version))
+            << c.version << " " << c.songLength;
+        EXPECT_EQ(test::ReadFile(dir_ / "song.mvs"), song);
+    }
 }
 
 TEST_F(Transfer, RipThenInjectLeavesTheStateAsItWas) {

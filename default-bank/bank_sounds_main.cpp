@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "instruments/bank_sounds.hpp"
-#include "instruments/wav_writer.hpp"
+#include "default-bank/bank_sounds.hpp"
+#include "formats/plain_wav.hpp"
 #include "platform/files.hpp"
 
 int main(int argc, char** argv) {
@@ -13,9 +13,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string directory = argv[1];
-    for (const instruments::BankSound& sound : instruments::BankSounds()) {
-        const std::string path = directory + platform::kPathSeparator + std::string(sound.fileName);
-        const auto wav = instruments::EncodeWav16Mono(sound.synthesise(), instruments::kSoundRate);
+    const auto& sounds = default_bank::BankSounds();
+    for (std::size_t slot = 0; slot < sounds.size(); ++slot) {
+        const std::string path = directory + platform::kPathSeparator + std::string(kWavFileNames[slot]);
+        const auto wav = EncodePlainWav(sounds[slot].synthesise());
         if (!platform::WriteFileAtomically(path, wav)) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;

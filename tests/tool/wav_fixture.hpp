@@ -6,12 +6,13 @@
 #include <optional>
 #include <vector>
 
+#include "formats/suite_numbers.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo::test {
 
 // A plain 16-bit mono PCM WAV: the 44-byte header, then the samples.
-ByteVector PlainWav(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate = 32004);
+ByteVector PlainWav(const std::vector<std::int16_t>& samples, std::uint32_t sampleRate = kSampleRate);
 
 // What a WAV file's format chunk says, for files the bank builder takes
 // but warns about.

@@ -9,8 +9,8 @@
 
 #include "player/sequencer.hpp"
 #include "player/song_file.hpp"
-#include "tests/bank/demo_songs.hpp"
-#include "tests/bank/sound_analysis.hpp"
+#include "tests/default-bank/sound_analysis.hpp"
+#include "tests/examples/demo_songs.hpp"
 
 namespace melvo {
 namespace {

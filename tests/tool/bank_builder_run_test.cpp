@@ -7,8 +7,8 @@
 
 #include "formats/byte_io.hpp"
 #include "player/bank_file.hpp"
-#include "tests/bank/wav_fixture.hpp"
 #include "tests/tool/tool_transcript.hpp"
+#include "tests/tool/wav_fixture.hpp"
 #include "tool/bank_builder.hpp"
 
 namespace melvo {
@@ -43,7 +43,7 @@ std::string AnswersFor(const std::vector<Build>& builds) {
 std::string ImportLines(const std::string& directory, std::size_t endSlot) {
     std::string lines;
     for (std::size_t slot = 0; slot < endSlot; ++slot) {
-        const std::string name(WavFileNames[slot]);
+        const std::string name(kWavFileNames[slot]);
         lines += "Importing " + directory + "/" + name + " ...\n" + name + ": Imported.\n";
     }
     return lines;
@@ -102,7 +102,7 @@ TEST_F(BankBuilderRun, BuildsTheBankFromAllSixteenFiles) {
     std::uint32_t offset = 512;
     ByteVector data;
     for (std::size_t slot = 0; slot < 16; ++slot) {
-        const ByteVector wav = test::ReadFile(Sample(std::string(WavFileNames[slot])));
+        const ByteVector wav = test::ReadFile(Sample(std::string(kWavFileNames[slot])));
         const auto length = static_cast<std::uint32_t>(wav.size());
         EXPECT_EQ(EntryOf(bank, slot), (BankTableEntry{length - 8, 16, 32004, offset})) << "slot " << slot;
         offset += length - 44;

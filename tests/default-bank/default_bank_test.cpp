@@ -9,7 +9,7 @@
 
 #include "formats/byte_io.hpp"
 #include "player/bank_file.hpp"
-#include "tests/bank/sound_analysis.hpp"
+#include "tests/default-bank/sound_analysis.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo {

@@ -1,4 +1,4 @@
-#include "tests/bank/sound_analysis.hpp"
+#include "tests/default-bank/sound_analysis.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,16 @@
-#include "instruments/bank_sounds.hpp"
+#include "default-bank/bank_sounds.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 
-namespace melvo::instruments {
+namespace melvo::default_bank {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kRate = kSoundRate;
+constexpr double kRate = kSampleRate;
 constexpr double kNote = kLowestStaffNoteHz;
 constexpr double kPeakLevel = 0.85 * 32767.0;  // leaves headroom; the mixer takes a third of each voice
 
@@ -357,26 +357,26 @@ std::vector<std::int16_t> HiHat() {
 
 }  // namespace
 
-const std::array<BankSound, 16>& BankSounds() {
-    static const std::array<BankSound, 16> sounds = {{
-        {"1.wav", "piano", Piano},
-        {"2.wav", "plucked guitar", Guitar},
-        {"3.wav", "drawbar organ", Organ},
-        {"4.wav", "flute", Flute},
-        {"5.wav", "clarinet", Clarinet},
-        {"6.wav", "trumpet", Trumpet},
-        {"7.wav", "glockenspiel", Glockenspiel},
-        {"8.wav", "marimba", Marimba},
-        {"9.wav", "pulse-wave lead", PulseLead},
-        {"10.wav", "string section", Strings},
-        {"11.wav", "timpani", Timpani},
-        {"12.wav", "snare drum", Snare},
-        {"13-1.wav", "electric piano, low half", ElectricPianoLow},
-        {"13-2.wav", "electric piano, high half", ElectricPianoHigh},
-        {"14.wav", "choir singing \"ah\"", Choir},
-        {"15.wav", "hi-hat", HiHat},
+const std::array<BankSound, kBankSlotCount>& BankSounds() {
+    static const std::array<BankSound, kBankSlotCount> sounds = {{
+        {"piano", Piano},
+        {"plucked guitar", Guitar},
+        {"drawbar organ", Organ},
+        {"flute", Flute},
+        {"clarinet", Clarinet},
+        {"trumpet", Trumpet},
+        {"glockenspiel", Glockenspiel},
+        {"marimba", Marimba},
+        {"pulse-wave lead", PulseLead},
+        {"string section", Strings},
+        {"timpani", Timpani},
+        {"snare drum", Snare},
+        {"electric piano, low half", ElectricPianoLow},
+        {"electric piano, high half", ElectricPianoHigh},
+        {"choir singing \"ah\"", Choir},
+        {"hi-hat", HiHat},
     }};
     return sounds;
 }
 
-}  // namespace melvo::instruments
+}  // namespace melvo::default_bank

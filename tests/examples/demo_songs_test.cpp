@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "player/song_file.hpp"
-#include "tests/bank/demo_songs.hpp"
+#include "tests/examples/demo_songs.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo {
@@ -28,7 +28,7 @@ TEST_P(DemoSong, CompilesToTheCommittedSongFile) {
 TEST_P(DemoSong, IsAVersionTwoSongByMelvoThatUsesEveryNoteSlotAndSeveralInstruments) {
     const test::ByteVector file = test::ReadFile(test::DemoSongPath(GetParam(), ".mvs"));
     ASSERT_EQ(file.size(), kSongFileSizeV2);
-    EXPECT_EQ(ReadU16le(file, kSongVersionOffset), 2);
+    EXPECT_EQ(ReadU16le(file, kHeaderVersionOffset), 2);
     const SongLoadResult loaded = ParseSongFile(file);
     ASSERT_TRUE(std::holds_alternative<SongRecord>(loaded));
     const SongRecord& song = std::get<SongRecord>(loaded);

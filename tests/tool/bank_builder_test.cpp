@@ -10,8 +10,8 @@
 #include <string>
 
 #include "formats/byte_io.hpp"
-#include "tests/bank/scripted_screen.hpp"
-#include "tests/bank/wav_fixture.hpp"
+#include "tests/tool/scripted_screen.hpp"
+#include "tests/tool/wav_fixture.hpp"
 
 namespace melvo {
 namespace {
@@ -31,8 +31,8 @@ std::string PromptLines(const BankBuildAnswers& answers) {
 std::string ImportLines(const std::string& directory, std::size_t firstSlot, std::size_t endSlot) {
     std::string lines;
     for (std::size_t slot = firstSlot; slot < endSlot; ++slot) {
-        lines += "Importing " + directory + "/" + std::string(WavFileNames[slot]) + " ...\n";
-        lines += std::string(WavFileNames[slot]) + ": Imported.\n";
+        lines += "Importing " + directory + "/" + std::string(kWavFileNames[slot]) + " ...\n";
+        lines += std::string(kWavFileNames[slot]) + ": Imported.\n";
     }
     return lines;
 }
@@ -67,7 +67,7 @@ protected:
         return screen.transcript().substr(std::min(prompts.size(), screen.transcript().size()));
     }
 
-    std::string SlotPath(std::size_t slot) const { return (samples_ / std::string(WavFileNames[slot])).string(); }
+    std::string SlotPath(std::size_t slot) const { return (samples_ / std::string(kWavFileNames[slot])).string(); }
 
     test::TempDir temp_;
     fs::path samples_ = temp_ / "samples";

@@ -1,8 +1,8 @@
-#include "platform/console.hpp"
+#include "formats/text_field.hpp"
 
 #include <gtest/gtest.h>
 
-namespace melvo::platform {
+namespace melvo {
 namespace {
 
 TEST(ForDisplay, ControlBytesBecomeQuestionMarksOnlyOnATerminal) {
@@ -12,4 +12,4 @@ TEST(ForDisplay, ControlBytesBecomeQuestionMarksOnlyOnATerminal) {
 }
 
 }  // namespace
-}  // namespace melvo::platform
+}  // namespace melvo

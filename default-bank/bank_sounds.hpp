@@ -13,19 +13,19 @@
 #include <string_view>
 #include <vector>
 
-namespace melvo::instruments {
+#include "formats/suite_numbers.hpp"
 
-inline constexpr std::uint32_t kSoundRate = 32004;       // samples per second
+namespace melvo::default_bank {
+
 inline constexpr double kLowestStaffNoteHz = 246.94165;  // B3 = 440 * 2^(-10/12)
 inline constexpr std::size_t kLeadingSilence = 24;       // samples; the bank shows 18 of the next slot
 
 struct BankSound {
-    std::string_view fileName;  // the bank builder's name for the slot
-    std::string_view name;      // what it sounds like
+    std::string_view name;  // what it sounds like
     std::vector<std::int16_t> (*synthesise)();
 };
 
-// Slot i of the bank, in slot order.
-const std::array<BankSound, 16>& BankSounds();
+// Slot i of the bank, in slot order; its file is kWavFileNames[i].
+const std::array<BankSound, kBankSlotCount>& BankSounds();
 
-}  // namespace melvo::instruments
+}  // namespace melvo::default_bank

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/bank/wav_fixture.hpp"
+#include "tests/tool/wav_fixture.hpp"
 
 namespace melvo {
 namespace {
