@@ -5,8 +5,9 @@
 #include <sstream>
 #include <string>
 #include <variant>
+#include <vector>
 
-#include "examples/song_notation.hpp"
+#include "notation/song_notation.hpp"
 #include "platform/files.hpp"
 
 int main(int argc, char** argv) {
@@ -29,8 +30,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const notation::CompileResult result = notation::CompileSong(text.str());
-    if (const auto* error = std::get_if<notation::NotationError>(&result)) {
-        std::fprintf(stderr, "%s:%d: %s\n", source.c_str(), error->line, error->message.c_str());
+    if (const auto* errors = std::get_if<std::vector<notation::NotationError>>(&result)) {
+        for (const notation::NotationError& error : *errors) {
+            std::fprintf(stderr, "%s:%d:%d: %s\n", source.c_str(), error.line, error.column, error.message.c_str());
+        }
         return 1;
     }
     const SongFileImage image = EncodeSongFileV2(std::get<SongRecord>(result));

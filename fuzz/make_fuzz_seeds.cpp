@@ -13,6 +13,7 @@
 #include "formats/byte_io.hpp"
 #include "formats/plain_wav.hpp"
 #include "formats/song_record.hpp"
+#include "notation/song_notation.hpp"
 
 namespace {
 
@@ -42,6 +43,17 @@ melvo::SongRecord DemoSong() {
 ByteVector SongV2() {
     const auto image = melvo::EncodeSongFileV2(DemoSong());
     return ByteVector(image.begin(), image.end());
+}
+
+ByteVector TextBytes(const std::string& text) { return ByteVector(text.begin(), text.end()); }
+
+// A song that needs the notation's quoted texts and raw slots.
+melvo::SongRecord AwkwardSong() {
+    melvo::SongRecord song = DemoSong();
+    song.title = melvo::MakeTextField(std::string("\x1b\"#\\\0x", 6));
+    song.notes[1][0] = melvo::NoteSlot{0, 200};
+    song.notes[2][2] = melvo::NoteSlot{255, 0};
+    return song;
 }
 
 ByteVector SongV1() {
@@ -133,6 +145,8 @@ int main(int argc, char** argv) {
     Save(root / "fuzz_song_reader", "v2.mvs", SongV2());
     Save(root / "fuzz_song_reader", "v1.mvs", SongV1());
     Save(root / "fuzz_song_reader", "header-only.mvs", {'m', 'e', 'l', 'v', 3, 0, 0});
+    Save(root / "fuzz_song_notation", "song.txt", TextBytes(melvo::notation::SongText(DemoSong())));
+    Save(root / "fuzz_song_notation", "awkward.txt", TextBytes(melvo::notation::SongText(AwkwardSong())));
     Save(root / "fuzz_bank_playback", "exact.mvi", Bank(0));
     Save(root / "fuzz_bank_playback", "overlong.mvi", Bank(36));
     Save(root / "fuzz_module_convert", "mk.mod", Module("M.K.", 4, {0, 1, 0}));

@@ -51,6 +51,10 @@ void Player::PrepareRuns(std::size_t memoryLimit) {
     runs_ = NoteRuns::Build(*song_, *bank_, samplesPerBeat_, memoryLimit);
 }
 
+bool Player::AnyVoiceSounding() const {
+    return std::any_of(voices_.begin(), voices_.end(), [](const Voice& voice) { return voice.active; });
+}
+
 void Player::StartBeat() {
     const BeatNotes& notes = song_->notes[static_cast<std::size_t>(beat_)];
     std::array<std::uint8_t, kVoiceCount> bankSlots{};

@@ -110,6 +110,13 @@ public:
     // samplesLeftInBeat() samples ahead. Allocates nothing.
     void RenderSamples(std::span<std::int16_t> out);
 
+    // One sample after the song has stopped: the voices sound on until their
+    // samples run out, but no beat starts and the beat clock stands still.
+    // What an offline render appends so that the last notes are not cut.
+    inline std::int16_t RingOutSample();
+    // Whether any voice still sounds.
+    bool AnyVoiceSounding() const;
+
     bool redrawPending() const { return redrawPending_; }
     const SongRecord& song() const { return *song_; }
     const InstrumentBank& bank() const { return *bank_; }
@@ -122,6 +129,7 @@ public:
     const NoteRuns& runs() const { return runs_; }
 
 private:
+    inline std::int16_t MixVoices();
     void StartBeat();
     void StartNote(Voice& voice, const NoteSlot& note, std::uint8_t bankSlot) const;
     void RenderWithinBeat(std::span<std::int16_t> out);
@@ -141,17 +149,22 @@ private:
     NoteRuns runs_;
 };
 
+// Steps the three voices, last first, and mixes them.
+inline std::int16_t Player::MixVoices() {
+    const int value2 = StepVoice(voices_[2]);
+    const int value1 = StepVoice(voices_[1]);
+    const int value0 = StepVoice(voices_[0]);
+    // Each voice gives a third, truncated toward zero: the sum stays within
+    // -32766..32766 and needs no clipping.
+    return static_cast<std::int16_t>(value0 / 3 + value1 / 3 + value2 / 3);
+}
+
 inline std::int16_t Player::NextSample() {
     if (sampleInBeat_ == 0) {
         StartBeat();
     }
-    const int value2 = StepVoice(voices_[2]);
-    const int value1 = StepVoice(voices_[1]);
-    const int value0 = StepVoice(voices_[0]);
+    const std::int16_t mixed = MixVoices();
     redrawPending_ = false;
-    // Each voice gives a third, truncated toward zero: the sum stays within
-    // -32766..32766 and needs no clipping.
-    const auto mixed = static_cast<std::int16_t>(value0 / 3 + value1 / 3 + value2 / 3);
     ++sampleCount_;
     if (++sampleInBeat_ == samplesPerBeat_) {
         sampleInBeat_ = 0;
@@ -159,6 +172,11 @@ inline std::int16_t Player::NextSample() {
         redrawPending_ = true;
     }
     return mixed;
+}
+
+inline std::int16_t Player::RingOutSample() {
+    redrawPending_ = false;
+    return MixVoices();
 }
 
 }  // namespace melvo

@@ -1,0 +1,13 @@
+// The subcommands, one file each; command_table.cpp lists them.
+#pragma once
+
+#include "cli/command.hpp"
+
+namespace melvo::cli {
+
+const Command& RenderCommand();
+const Command& TextCommand();
+const Command& CompileCommand();
+const Command& InfoCommand();
+
+}  // namespace melvo::cli

@@ -1,0 +1,171 @@
+// melvo info: what a song file or an instrument bank holds.
+#include "cli/info_command.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
+
+#include "cli/arguments.hpp"
+#include "cli/commands.hpp"
+#include "cli/file_input.hpp"
+#include "cli/output.hpp"
+#include "formats/bank_layout.hpp"
+#include "formats/suite_numbers.hpp"
+#include "notation/song_notation.hpp"
+#include "platform/file_byte_source.hpp"
+#include "platform/files.hpp"
+#include "player/bank_file.hpp"
+#include "player/sequencer.hpp"
+
+namespace melvo::cli {
+namespace {
+
+constexpr std::string_view kName = "info";
+
+constexpr std::string_view kHelp =
+    "usage: melvo info FILE...\n"
+    "\n"
+    "For a song (.mvs): title, author, bank name, tempo byte, samples per\n"
+    "beat, beats per minute, the length of one pass, and the notes of each\n"
+    "instrument. For an instrument bank (.mvi): pack name, author, and each\n"
+    "slot with the WAV file name the bank builder reads it from, its sample\n"
+    "count and its length. The kind is told by the file's first four bytes.\n"
+    "Names are shown quoted; bytes that are not printable ASCII as \\xHH.\n";
+
+std::string Fixed(double value, int decimals) {
+    std::array<char, 64> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+    return buffer.data();
+}
+
+std::string Quoted(const TextField& field) { return notation::QuotedText(FieldText(field)); }
+
+std::string Line(std::string_view label, std::string_view value) {
+    std::string line = "  " + std::string(label) + ":";
+    line.resize(std::max<std::size_t>(line.size() + 1, 21), ' ');
+    return line + std::string(value) + "\n";
+}
+
+// Notes by instrument byte; bytes that name none of the 15 count together.
+std::string NoteCounts(const SongRecord& song) {
+    std::map<int, int> counts;
+    int total = 0;
+    for (const BeatNotes& beat : song.notes) {
+        for (const NoteSlot& slot : beat) {
+            if (!slot.IsEmptyPair()) {
+                ++counts[slot.instrument < notation::kInstrumentCount ? slot.instrument : notation::kInstrumentCount];
+                ++total;
+            }
+        }
+    }
+    std::string text = Line("Notes", std::to_string(total));
+    for (const auto& [instrument, count] : counts) {
+        std::string entry = instrument < notation::kInstrumentCount
+                                ? std::string(instrument < 10 ? "     " : "    ") + std::to_string(instrument) + " " +
+                                      std::string(notation::InstrumentName(static_cast<std::uint8_t>(instrument)))
+                                : std::string("    other instrument bytes");
+        entry.resize(std::max<std::size_t>(entry.size() + 1, 29), ' ');
+        text += entry + std::to_string(count) + "\n";
+    }
+    return text;
+}
+
+std::string SongReport(const std::string& path, const StoredSong& stored) {
+    const SongRecord& song = stored.song;
+    const std::int32_t samplesPerBeat = SamplesPerBeat(song.tempo);
+    const double beatsPerMinute = 60.0 * kOutputRate / samplesPerBeat;
+    const double passSeconds = static_cast<double>(kBeatsPerSong) * samplesPerBeat / kOutputRate;
+    std::string text = path + ": song file, version " + std::to_string(stored.version) + "\n";
+    text += Line("Title", Quoted(song.title));
+    text += Line("Author", Quoted(song.author));
+    text += Line("Bank name",
+                 stored.version == 1 ? "none stored (version 1); plays with \"default.mvi\"" : Quoted(song.bankName));
+    text += Line("Tempo byte", std::to_string(song.tempo));
+    text += Line("Samples per beat", std::to_string(samplesPerBeat));
+    text += Line("Beats per minute", Fixed(beatsPerMinute, 2));
+    text += Line("One pass", Fixed(passSeconds, 2) + " seconds (96 beats)");
+    return text + NoteCounts(song);
+}
+
+std::string BankReport(const std::string& path, const InstrumentBank& bank) {
+    std::string text = path + ": instrument bank\n";
+    text += Line("Pack name", Quoted(bank.packName));
+    text += Line("Author", Quoted(bank.author));
+    text += "  Slot  WAV file   Samples   Seconds\n";
+    for (std::size_t slot = 0; slot < bank.slots.size(); ++slot) {
+        std::array<char, 96> row{};
+        std::snprintf(row.data(), row.size(), "  %4zu  %-9s %8u  %8s\n", slot, std::string(kWavFileNames[slot]).c_str(),
+                      bank.slots[slot].count,
+                      Fixed(static_cast<double>(bank.slots[slot].count) / kBankSampleRate, 3).c_str());
+        text += row.data();
+    }
+    return text;
+}
+
+std::variant<std::string, InfoError> DescribeSong(const std::string& path) {
+    const auto stored = ReadSongFile(path);
+    if (const auto* error = std::get_if<SongLoadError>(&stored)) {
+        return InfoError{std::string(SongLoadMessage(*error))};
+    }
+    return SongReport(path, std::get<StoredSong>(stored));
+}
+
+std::variant<std::string, InfoError> DescribeBank(const std::string& path) {
+    const auto file = platform::RegularFile::Open(path);
+    if (!file) {
+        return InfoError{"file not found"};
+    }
+    const platform::FileByteSource source(*file);
+    const BankLoadResult bank = ParseInstrumentBank(source);
+    if (const auto* error = std::get_if<BankLoadError>(&bank)) {
+        return InfoError{std::string(BankLoadMessage(*error))};
+    }
+    return BankReport(path, std::get<InstrumentBank>(bank));
+}
+
+int Run(const CommandLine& commandLine) {
+    const ParsedArguments parsed = ParseArguments(commandLine.arguments, {});
+    if (!parsed.error.empty()) {
+        return ReportUsage(kName, parsed.error);
+    }
+    if (parsed.positionals.empty()) {
+        return ReportUsage(kName, "expected at least one song or bank file");
+    }
+    int status = kExitSuccess;
+    bool first = true;
+    for (const std::string& path : parsed.positionals) {
+        const auto report = DescribeFile(path);
+        if (const auto* error = std::get_if<InfoError>(&report)) {
+            ReportFailure(kName, path + ": " + error->message);
+            status = kExitFailure;
+            continue;
+        }
+        WriteOut((first ? "" : "\n") + std::get<std::string>(report));
+        first = false;
+    }
+    return status;
+}
+
+}  // namespace
+
+std::variant<std::string, InfoError> DescribeFile(const std::string& path) {
+    const auto magic = ReadFilePrefix(path, kSongMagic.size());
+    if (!magic) {
+        return InfoError{"file not found"};
+    }
+    if (std::equal(magic->begin(), magic->end(), kSongMagic.begin(), kSongMagic.end())) {
+        return DescribeSong(path);
+    }
+    if (std::equal(magic->begin(), magic->end(), kBankMagic.begin(), kBankMagic.end())) {
+        return DescribeBank(path);
+    }
+    return InfoError{"neither a song file (magic \"melv\") nor an instrument bank (magic \"meli\")"};
+}
+
+const Command& InfoCommand() {
+    static const Command command{kName, "show what a song or an instrument bank holds", kHelp, Run};
+    return command;
+}
+
+}  // namespace melvo::cli
