@@ -26,6 +26,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -52,13 +53,14 @@ InstrumentBank NoiseBank(int seconds) {
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> value(-32768, 32767);
     for (SampleSlot& slot : bank.slots) {
-        slot.data.resize(static_cast<std::size_t>(seconds) * kOutputRate);
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds) * kOutputRate);
         for (std::size_t i = 0; i < kOutputRate; ++i) {
-            slot.data[i] = static_cast<std::int16_t>(value(random));
+            samples[i] = static_cast<std::int16_t>(value(random));
         }
-        for (std::size_t i = kOutputRate; i < slot.data.size(); ++i) {
-            slot.data[i] = slot.data[i - kOutputRate];
+        for (std::size_t i = kOutputRate; i < samples.size(); ++i) {
+            samples[i] = samples[i - kOutputRate];
         }
+        slot.data = std::move(samples);
         slot.count = static_cast<std::uint32_t>(slot.data.size());
     }
     bank.packName = MakeTextField("Bench Pack");

@@ -25,6 +25,12 @@ void RestoreTerminal();
 // At most 64 bytes are kept.
 void SetSignalExitText(std::string_view text);
 
+// Makes SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE run the one cleanup
+// handler before they end the process: it restores the terminal, writes the
+// signal exit text and removes the remembered temporary files
+// (temporary_files.hpp). Safe to call more than once.
+void InstallExitSignalHandlers();
+
 // Reads one key in key mode (or one byte without a terminal); false at end
 // of input or on a read error.
 bool ReadKey();
@@ -37,6 +43,9 @@ std::optional<char> ReadStdinByte();
 // Writes all of `text` to standard output without stdio buffering.
 // A single write call when the pipe takes it whole.
 void WriteStdout(std::string_view text);
+// The same for standard error: lines that give the system's own reason for
+// a failure, apart from the program's screen.
+void WriteStderr(std::string_view text);
 
 // The escape sequence that clears a terminal and homes the cursor, or
 // nothing when standard output is not a terminal.

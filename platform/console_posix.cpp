@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 
 #include "platform/console.hpp"
+#include "platform/temporary_files.hpp"
 
 namespace melvo::platform {
 namespace {
@@ -21,7 +23,10 @@ std::atomic<bool> keyModeActive{false};
 char signalExitText[64] = {};
 std::atomic<std::size_t> signalExitTextLength{0};
 
+// The one handler of every signal that ends the process: it gives the
+// terminal back, removes temporary files, then lets the signal end the run.
 void RestoreOnSignal(int signalNumber) {
+    RemoveTemporaryFilesOnSignal();
     if (keyModeActive.exchange(false)) {
         tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
     }
@@ -33,14 +38,28 @@ void RestoreOnSignal(int signalNumber) {
     std::raise(signalNumber);
 }
 
-void InstallRestoreHandlers() {
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT}) {
-        struct sigaction action {};
-        action.sa_handler = RestoreOnSignal;
-        sigemptyset(&action.sa_mask);
+}  // namespace
+
+void InstallExitSignalHandlers() {
+    constexpr std::array<int, 5> kExitSignals = {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT};
+    struct sigaction action {};
+    action.sa_handler = RestoreOnSignal;
+    // A second signal waits until the first one's cleanup is done.
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : kExitSignals) {
+        sigaddset(&action.sa_mask, signalNumber);
+    }
+    for (const int signalNumber : kExitSignals) {
+        // A signal ignored from the start (nohup, a background job) stays ignored.
+        struct sigaction current {};
+        if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signalNumber, &action, nullptr);
     }
 }
+
+namespace {
 
 // Ctrl-Z and fg: the shell gets its terminal back as it was, and the program
 // its key mode when it is continued.
@@ -128,7 +147,7 @@ void EnterKeyMode() {
     keySettings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     keySettings.c_cc[VMIN] = 1;
     keySettings.c_cc[VTIME] = 0;
-    InstallRestoreHandlers();
+    InstallExitSignalHandlers();
     InstallStopContinueHandlers();
     keyModeActive.store(true);
     if (tcsetattr(STDIN_FILENO, TCSANOW, &keySettings) != 0) {
@@ -142,7 +161,7 @@ void SetSignalExitText(std::string_view text) {
     std::copy_n(text.data(), length, signalExitText);
     signalExitTextLength.store(length);
     if (length > 0) {
-        InstallRestoreHandlers();
+        InstallExitSignalHandlers();
     }
 }
 
@@ -175,10 +194,12 @@ void WaitForKey() {
     RestoreTerminal();
 }
 
-void WriteStdout(std::string_view text) {
+namespace {
+
+void WriteAll(int fd, std::string_view text) {
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -188,6 +209,12 @@ void WriteStdout(std::string_view text) {
         done += static_cast<std::size_t>(n);
     }
 }
+
+}  // namespace
+
+void WriteStdout(std::string_view text) { WriteAll(STDOUT_FILENO, text); }
+
+void WriteStderr(std::string_view text) { WriteAll(STDERR_FILENO, text); }
 
 std::string_view ClearScreenSequence() { return StdoutIsTerminal() ? "\x1b[H\x1b[2J" : ""; }
 

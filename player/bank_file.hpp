@@ -11,14 +11,20 @@
 #include "formats/bank_layout.hpp"
 #include "formats/byte_source.hpp"
 #include "player/bank_search.hpp"
+#include "player/sample_data.hpp"
 
 namespace melvo {
 
 // One loaded sound: signed 16-bit mono samples at 32004 per second.
 struct SampleSlot {
-    std::vector<std::int16_t> data;
+    SampleData data;
     std::uint32_t count = 0;  // samples held; equals data.size()
 };
+
+// The most sample bytes one bank may hold, far beyond any real bank (the
+// bank builder's largest is under 5 MB): a table that reaches further is
+// refused rather than filling memory.
+inline constexpr std::uint64_t kMaxBankSampleBytes = std::uint64_t{1} << 30;
 
 struct InstrumentBank {
     TextField packName{};
@@ -35,6 +41,8 @@ enum class BankLoadError {
     SampleSizeUnsupported,
     SampleRateUnsupported,
     FileTooShort,
+    BankTooLarge,
+    OutOfMemory,
 };
 
 using BankLoadResult = std::variant<InstrumentBank, BankLoadError>;
@@ -44,7 +52,10 @@ std::string_view BankLoadMessage(BankLoadError error);
 // Decodes a bank. Checks come in this order: magic, compression, version,
 // then per slot its sample size and rate. The header and the table must be
 // there whole. A slot keeps only the whole samples that lie inside the
-// source, however large its table entry claims it is.
+// source, however large its table entry claims it is. The slots share one
+// copy of the bytes they reach (two when their offsets are both even and
+// odd), so the bank never holds more than the source does; beyond
+// kMaxBankSampleBytes, or when memory runs out, the bank is refused.
 BankLoadResult ParseInstrumentBank(const ByteSource& source);
 
 struct BankLoad {

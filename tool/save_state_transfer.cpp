@@ -9,6 +9,7 @@
 #include "formats/file_header.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
+#include "platform/console.hpp"
 #include "platform/files.hpp"
 
 namespace melvo {
@@ -24,13 +25,19 @@ std::vector<std::uint8_t> ReadZeroFilled(const RegularFile& file, std::size_t of
     return bytes;
 }
 
-// A file that opens as a regular file and holds at least one byte.
-std::optional<RegularFile> OpenNonEmpty(const std::string& path, FileMode mode) {
-    std::optional<RegularFile> file = RegularFile::Open(path, mode);
+// A file that opens as a regular file and holds at least one byte. When
+// the system refuses it, `whyNot` says why.
+std::optional<RegularFile> OpenNonEmpty(const std::string& path, FileMode mode, std::string& whyNot) {
+    std::optional<RegularFile> file = RegularFile::Open(path, mode, whyNot);
     if (file && file->Size() == 0) {
         return std::nullopt;
     }
     return file;
+}
+
+std::optional<RegularFile> OpenNonEmpty(const std::string& path, FileMode mode) {
+    std::string whyNot;
+    return OpenNonEmpty(path, mode, whyNot);
 }
 
 void PrintCouldNotWrite(ToolScreen& screen, const std::string& path) {
@@ -183,9 +190,15 @@ AfterOperation InjectSong(ToolScreen& screen) {
         return AfterOperation::EndTool;
     }
     // Patched in place: the state is never shortened or replaced.
-    std::optional<RegularFile> saveState = OpenNonEmpty(*statePath, FileMode::ReadWrite);
+    std::string whyNot;
+    std::optional<RegularFile> saveState = OpenNonEmpty(*statePath, FileMode::ReadWrite, whyNot);
     if (!saveState) {
         screen.PrintLine("ZST File not found.");
+        // A state that exists but may not be written is "not found" too; the
+        // system's reason tells the user which it is.
+        if (!whyNot.empty()) {
+            platform::WriteStderr("melvotool: " + *statePath + ": " + whyNot + "\n");
+        }
         return AfterOperation::BackToPrompt;
     }
 
@@ -207,12 +220,12 @@ AfterOperation InjectSong(ToolScreen& screen) {
 
     screen.PrintLine("MVS Version " + std::to_string(patch.version) + " ");
     screen.PrintLine("Injecting...");
-    // Writing past the end of a short state lengthens it; the gap reads as zeros.
-    for (const StateWrite& write : InjectionWrites(patch)) {
-        if (!saveState->WriteAt(write.offset, write.bytes)) {
-            PrintCouldNotWrite(screen, *statePath);
-            return AfterOperation::BackToMenu;
-        }
+    // A short state is lengthened first, the gap reading as zeros. A full
+    // disk or a file size limit leaves the state as it was.
+    const std::array<StateWrite, 2> writes = InjectionWrites(patch);
+    if (!PatchAllOrNothing(*saveState, std::span<const StateWrite>(writes))) {
+        PrintCouldNotWrite(screen, *statePath);
+        return AfterOperation::BackToMenu;
     }
 
     screen.PrintLine("Complete.");

@@ -15,6 +15,7 @@
 
 #include "formats/byte_io.hpp"
 #include "formats/song_record.hpp"
+#include "tool/patch_in_place.hpp"
 #include "tool/tool_screen.hpp"
 #include "tool/tool_state.hpp"
 
@@ -53,10 +54,7 @@ struct InjectPatch {
 std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes saveStateHead);
 
 // One write of an inject: `bytes` go to `offset` of the save state.
-struct StateWrite {
-    std::size_t offset;
-    Bytes bytes;
-};
+using StateWrite = FileWrite;
 
 // The writes that carry out a patch, in the order they are made: the note
 // block, then the tempo byte. They point into `patch`.
@@ -72,7 +70,7 @@ void ApplyInjection(std::vector<std::uint8_t>& saveState, const InjectPatch& pat
 AfterOperation RipSong(const ToolState& state, ToolScreen& screen);
 
 // Menu choice 2: copies a song file's notes and tempo into a save state, in
-// place.
+// place, all or nothing: a write that fails puts back what was written.
 AfterOperation InjectSong(ToolScreen& screen);
 
 }  // namespace melvo

@@ -140,5 +140,24 @@ TEST(NotationRun, UnreadableInputsAndSelfReplacementAreRefused) {
     EXPECT_EQ(test::FileNames(dir.path()), (std::vector<std::string>{"song.mvs", "song.txt"}));
 }
 
+// A FIFO with no writer, an endless device, a directory or a dangling link
+// as the input is not found, at once.
+TEST(NotationRun, OddFilesAsInputsAreNotFoundWithoutWaiting) {
+    test::TempDir dir;
+    const std::string odd = (dir / "odd").string();
+    for (const test::OddFileKind kind : test::kOddFileKinds) {
+        SCOPED_TRACE(test::OddFileName(kind));
+        test::MakeOddFile(dir / "odd", kind);
+        for (const std::string command : {"text", "compile"}) {
+            const auto result = RunMelvo({command, odd, (dir / "out").string()});
+            EXPECT_FALSE(result.timedOut);
+            EXPECT_EQ(result.exitStatus, 1);
+            EXPECT_EQ(result.standardError, "melvo " + command + ": " + odd + ": file not found\n");
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+        std::filesystem::remove(dir / "odd");
+    }
+}
+
 }  // namespace
 }  // namespace melvo

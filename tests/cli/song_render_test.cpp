@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace melvo::cli {
@@ -17,10 +18,11 @@ InstrumentBank RampBank(const std::vector<std::uint32_t>& lengths) {
     InstrumentBank bank;
     for (std::size_t s = 0; s < lengths.size(); ++s) {
         SampleSlot& slot = bank.slots[s];
-        slot.data.resize(lengths[s]);
-        for (std::size_t i = 0; i < slot.data.size(); ++i) {
-            slot.data[i] = static_cast<std::int16_t>(3 * ((1000 * s + 1 + i) % 10000));
+        std::vector<std::int16_t> samples(lengths[s]);
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<std::int16_t>(3 * ((1000 * s + 1 + i) % 10000));
         }
+        slot.data = std::move(samples);
         slot.count = lengths[s];
     }
     return bank;

@@ -48,7 +48,7 @@ InstrumentBank OnlySlot(const InstrumentBank& bank, std::size_t keep) {
     InstrumentBank only = bank;
     for (std::size_t slot = 0; slot < only.slots.size(); ++slot) {
         if (slot != keep) {
-            std::fill(only.slots[slot].data.begin(), only.slots[slot].data.end(), std::int16_t{0});
+            only.slots[slot].data = std::vector<std::int16_t>(only.slots[slot].data.size(), 0);
         }
     }
     return only;

@@ -224,6 +224,19 @@ TEST_F(ConverterRun, ModulesThatCannotBeLoadedWriteNothingAndEndWithStatusOne) {
     }
 }
 
+TEST_F(ConverterRun, OddFilesAsTheModuleAreNotFoundWithoutWaiting) {
+    const std::string notFound = "Tempo: 7\nFile odd.mod not found!Error: Couldn't load amigamod odd.mod!\n";
+    for (const test::OddFileKind kind : test::kOddFileKinds) {
+        SCOPED_TRACE(test::OddFileName(kind));
+        test::MakeOddFile(dir_ / "odd.mod", kind);
+        const auto result = Run({"odd.mod", "out.mvs", "7"});
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.standardOutput, kBanner + notFound + kPrompt);
+        EXPECT_FALSE(fs::exists(dir_ / "out.mvs"));
+        fs::remove(dir_ / "odd.mod");
+    }
+}
+
 TEST_F(ConverterRun, SongThatCannotBeWrittenIsASaveErrorAfterTheConversion) {
     WriteModule("tune.mod", SampleModule());
     fs::create_directory(dir_ / "taken.mvs");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <new>
+#include <utility>
 
 #include "tests/support/fixtures.hpp"
 
@@ -114,6 +117,139 @@ TEST(BankReader, SlotsPastTheEndKeepOnlyWholeSamplesInsideTheFile) {
     EXPECT_EQ(bank.slots[1].data, (std::vector<std::int16_t>{2}));
     EXPECT_EQ(bank.slots[2].count, 0u);
     EXPECT_EQ(bank.slots[3].data, (std::vector<std::int16_t>{1}));
+}
+
+// A bank file as a sparse file looks: `head` holds the bytes written, and
+// the rest of the `claimedSize` bytes read as zeros. Counts what is read.
+class SparseSource final : public ByteSource {
+public:
+    SparseSource(ByteVector head, std::uint64_t claimedSize) : head_(std::move(head)), size_(claimedSize) {}
+    std::uint64_t Size() const override { return size_; }
+    std::size_t ReadAt(std::uint64_t offset, MutableBytes out) const override {
+        const std::size_t count =
+            offset < size_ ? static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), size_ - offset)) : 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = offset + i < head_.size() ? head_[static_cast<std::size_t>(offset + i)] : 0;
+        }
+        bytesRead_ += count;
+        return count;
+    }
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
+private:
+    ByteVector head_;
+    std::uint64_t size_;
+    mutable std::uint64_t bytesRead_ = 0;
+};
+
+ByteVector CountingBytes(std::size_t size) {
+    ByteVector data(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        data[i] = static_cast<std::uint8_t>(i % 251);
+    }
+    return data;
+}
+
+std::vector<std::int16_t> SamplesAt(const ByteVector& file, std::size_t offset, std::size_t count) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 0; i < count; ++i) {
+        samples.push_back(ReadS16le(file, offset + 2 * i));
+    }
+    return samples;
+}
+
+// A table whose entries all claim everything from the first data byte on
+// must not make the reader copy the file once per slot.
+TEST(BankReader, SlotsThatNameTheSameBytesShareOneCopy) {
+    const ByteVector data = CountingBytes(4000);
+    BankTable table = PlainTable();
+    for (auto& entry : table) {
+        entry.byteLength = 0xFFFFFFFEu;
+    }
+    const ByteVector file = BankWith(table, data);
+    const SparseSource source(file, file.size());
+    const auto result = ParseInstrumentBank(source);
+    ASSERT_TRUE(std::holds_alternative<InstrumentBank>(result));
+    const InstrumentBank& bank = std::get<InstrumentBank>(result);
+    for (const SampleSlot& slot : bank.slots) {
+        EXPECT_EQ(slot.data, SamplesAt(file, 512, 2000));
+        EXPECT_EQ(slot.count, 2000u);
+        EXPECT_EQ(slot.data.data(), bank.slots[0].data.data());
+    }
+    EXPECT_LE(source.bytesRead(), file.size());
+}
+
+// Slots at odd and even offsets, overlapping, reading past the end: each
+// holds exactly the samples that its own offset gives.
+TEST(BankReader, SlotsAtEvenAndOddOffsetsDecodeTheirOwnBytes) {
+    const ByteVector data = CountingBytes(200);
+    BankTable table = PlainTable();
+    const std::pair<std::uint32_t, std::uint32_t> ranges[] = {
+        {513, 10}, {512, 10}, {515, 4}, {600, 1000}, {711, 2}, {701, 1000}, {520, 3}, {711, 0},
+    };
+    for (std::size_t i = 0; i < std::size(ranges); ++i) {
+        table[i] = {ranges[i].second, 16, kBankSampleRate, ranges[i].first};
+    }
+    const ByteVector file = BankWith(table, data);
+    const auto result = ParseInstrumentBank(MemoryByteSource(file));
+    ASSERT_TRUE(std::holds_alternative<InstrumentBank>(result));
+    const InstrumentBank& bank = std::get<InstrumentBank>(result);
+    for (std::size_t i = 0; i < std::size(ranges); ++i) {
+        const auto [offset, length] = ranges[i];
+        const std::size_t count = std::min<std::size_t>(length / 2, (file.size() - offset) / 2);
+        EXPECT_EQ(bank.slots[i].data, SamplesAt(file, offset, count)) << "slot " << i;
+        EXPECT_EQ(bank.slots[i].count, count) << "slot " << i;
+    }
+}
+
+// What a file claims to hold costs nothing; what its table reaches within
+// that claim is bounded, and a failed allocation is the reader's own error.
+TEST(BankReader, HugeBanksAreRefusedBeforeAnythingIsRead) {
+    constexpr std::uint64_t kHuge = std::uint64_t{1} << 40;
+    BankTable smallSlots = PlainTable();
+    smallSlots[0].byteLength = 4096;
+    const SparseSource small(BankWith(smallSlots), kHuge);
+    const auto loaded = ParseInstrumentBank(small);
+    ASSERT_TRUE(std::holds_alternative<InstrumentBank>(loaded));
+    EXPECT_EQ(std::get<InstrumentBank>(loaded).slots[0].count, 2048u);
+    EXPECT_LE(small.bytesRead(), 512u + 4096u);
+
+    BankTable oneHugeSlot = PlainTable();
+    oneHugeSlot[15].byteLength = 0xFFFFFFFEu;
+    // Two slots that fit one by one, not together: one even, one odd.
+    BankTable twoLargeSlots = PlainTable();
+    twoLargeSlots[0] = {600u << 20, 16, kBankSampleRate, 512};
+    twoLargeSlots[1] = {600u << 20, 16, kBankSampleRate, 513};
+    for (const BankTable& table : {oneHugeSlot, twoLargeSlots}) {
+        const SparseSource huge(BankWith(table), kHuge);
+        const auto result = ParseInstrumentBank(huge);
+        ASSERT_TRUE(std::holds_alternative<BankLoadError>(result));
+        EXPECT_EQ(BankLoadMessage(std::get<BankLoadError>(result)), "bank is too large");
+        EXPECT_LE(huge.bytesRead(), 512u);
+    }
+}
+
+TEST(BankReader, RunningOutOfMemoryIsTheReadersOwnError) {
+    // A source that cannot deliver the slots' bytes for want of memory.
+    class StarvedSource final : public ByteSource {
+    public:
+        explicit StarvedSource(ByteVector file) : file_(std::move(file)) {}
+        std::uint64_t Size() const override { return file_.size(); }
+        std::size_t ReadAt(std::uint64_t offset, MutableBytes out) const override {
+            if (offset >= kBankFirstDataOffset) {
+                throw std::bad_alloc();
+            }
+            return MemoryByteSource(file_).ReadAt(offset, out);
+        }
+
+    private:
+        ByteVector file_;
+    };
+    BankTable table = PlainTable();
+    table[3].byteLength = 8;
+    const auto result = ParseInstrumentBank(StarvedSource(BankWith(table, CountingBytes(8))));
+    ASSERT_TRUE(std::holds_alternative<BankLoadError>(result));
+    EXPECT_EQ(BankLoadMessage(std::get<BankLoadError>(result)), "not enough memory for the bank");
 }
 
 // The fallback to "default.mvi" in the same directory, exactly when the

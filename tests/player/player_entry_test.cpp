@@ -210,6 +210,39 @@ TEST_F(BankBesideProgram, StartedThroughASymbolicLink) {
     ExpectBankFound(RunFromElsewhere((dir_ / "links" / "mp").string()));
 }
 
+// A FIFO with no writer, an endless device, a directory or a dangling link
+// counts as a file that cannot be opened, at once, whichever input it is.
+TEST_F(BankBesideProgram, OddFilesAsInputsCannotBeOpenedAndNothingWaits) {
+    const std::string program = (dir_ / "app" / "melvoplay").string();
+    const fs::path instruments = dir_ / "app" / "instruments";
+    for (const test::OddFileKind kind : test::kOddFileKinds) {
+        SCOPED_TRACE(test::OddFileName(kind));
+        test::MakeOddFile(dir_ / "elsewhere" / "odd.mvs", kind);
+        auto result = RunProcess({program, "odd.mvs"}, [&] {
+            ProcessOptions options = Quiet();
+            options.workingDirectory = dir_ / "elsewhere";
+            return options;
+        }());
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.standardOutput, "Error: file not found\npress any key to quit\n");
+        fs::remove(dir_ / "elsewhere" / "odd.mvs");
+
+        // The song's bank is odd: the default bank plays instead.
+        test::MakeOddFile(instruments / "drums.mvi", kind);
+        ExpectBankFound(RunFromElsewhere(program));
+
+        // The default bank is odd too: no bank at all.
+        fs::rename(instruments / "default.mvi", dir_ / "default.mvi");
+        test::MakeOddFile(instruments / "default.mvi", kind);
+        result = RunFromElsewhere(program);
+        EXPECT_EQ(result.exitStatus, 1);
+        EXPECT_EQ(result.standardOutput, "Error: error loading file\npress any key to quit\n");
+        fs::remove(instruments / "default.mvi");
+        fs::remove(instruments / "drums.mvi");
+        fs::rename(dir_ / "default.mvi", instruments / "default.mvi");
+    }
+}
+
 TEST_F(BankBesideProgram, BrokenBankBesideTheProgramIsReported) {
     test::WriteFile(dir_ / "app" / "instruments" / "default.mvi", test::ByteVector{'m', 'e', 'l', 'i', 1, 0, 1});
     const auto result = RunFromElsewhere((dir_ / "app" / "melvoplay").string());

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,39 @@ ByteVector ReadFile(const std::filesystem::path& path) {
 }
 
 ByteVector BytesOf(const std::string& text) { return ByteVector(text.begin(), text.end()); }
+
+std::string OddFileName(OddFileKind kind) {
+    switch (kind) {
+        case OddFileKind::FifoWithoutWriter:
+            return "FIFO without a writer";
+        case OddFileKind::DevZero:
+            return "link to /dev/zero";
+        case OddFileKind::Directory:
+            return "directory";
+        case OddFileKind::DanglingLink:
+            return "dangling link";
+    }
+    return "?";
+}
+
+void MakeOddFile(const std::filesystem::path& path, OddFileKind kind) {
+    switch (kind) {
+        case OddFileKind::FifoWithoutWriter:
+            if (mkfifo(path.c_str(), 0644) != 0) {
+                throw std::runtime_error("mkfifo failed");
+            }
+            return;
+        case OddFileKind::DevZero:
+            std::filesystem::create_symlink("/dev/zero", path);
+            return;
+        case OddFileKind::Directory:
+            std::filesystem::create_directory(path);
+            return;
+        case OddFileKind::DanglingLink:
+            std::filesystem::create_symlink(path.parent_path() / "nothing-here", path);
+            return;
+    }
+}
 
 namespace {
 
@@ -252,6 +286,12 @@ bool RunningProcess::WriteStdin(const std::string& text) {
     return written == text.size();
 }
 
+void RunningProcess::SendSignal(int signalNumber) {
+    if (!finished_) {
+        kill(pid_, signalNumber);
+    }
+}
+
 void RunningProcess::CloseStdin() { CloseIfOpen(stdinFd_); }
 
 bool RunningProcess::Reap(bool block) {
@@ -264,6 +304,7 @@ bool RunningProcess::Reap(bool block) {
     }
     finished_ = true;
     exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    endingSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return true;
 }
 

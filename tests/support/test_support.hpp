@@ -34,6 +34,16 @@ void WriteTextFile(const std::filesystem::path& path, const std::string& text);
 ByteVector ReadFile(const std::filesystem::path& path);
 ByteVector BytesOf(const std::string& text);
 
+// Paths that name no regular file and must be refused as input, at once:
+// a FIFO with no writer (a blocking open would wait for one forever), a link
+// to /dev/zero (endless), a directory and a dangling symbolic link.
+enum class OddFileKind { FifoWithoutWriter, DevZero, Directory, DanglingLink };
+inline constexpr OddFileKind kOddFileKinds[] = {OddFileKind::FifoWithoutWriter, OddFileKind::DevZero,
+                                                OddFileKind::Directory, OddFileKind::DanglingLink};
+std::string OddFileName(OddFileKind kind);
+// Makes `path` (which must not exist) a file of that kind.
+void MakeOddFile(const std::filesystem::path& path, OddFileKind kind);
+
 struct ProcessOptions {
     std::optional<std::string> standardInput;        // nullopt: /dev/null
     bool holdStandardInputOpen = false;              // never send end of input
@@ -67,13 +77,18 @@ public:
     RunningProcess& operator=(const RunningProcess&) = delete;
 
     bool WriteStdin(const std::string& text);
+    // Sends `signalNumber` to the program (if it still runs).
+    void SendSignal(int signalNumber);
     void CloseStdin();
     // Waits for the end without reading the pipes (so a full pipe stays
-    // full); the exit status, or nothing if the program still runs.
+    // full); the exit status (-1 when a signal ended it), or nothing if the
+    // program still runs.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
     // Reads the pipes until the program ends or `timeout` passes (then kills
     // it and sets timedOut).
     ProcessResult Wait(std::chrono::milliseconds timeout);
+    // The signal that ended the program, or 0 (known once it has ended).
+    int endingSignal() const { return endingSignal_; }
 
 private:
     bool Reap(bool block);
@@ -84,6 +99,7 @@ private:
     int stderrFd_ = -1;
     bool finished_ = false;
     int exitStatus_ = -1;
+    int endingSignal_ = 0;
 };
 
 }  // namespace melvo::test

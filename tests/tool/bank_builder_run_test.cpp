@@ -1,8 +1,13 @@
 // The real melvotool building banks with its answers piped in.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "formats/byte_io.hpp"
@@ -213,6 +218,53 @@ TEST_F(BankBuilderRun, DataInTheLastEightBytesCopiesNothing) {
     const ByteVector bank = test::ReadFile(temp_ / "bank.mvi");
     EXPECT_EQ(EntryOf(bank, 5).byteLength, wav.size() - 8);
     EXPECT_EQ(EntryOf(bank, 5).dataOffset, EntryOf(bank, 6).dataOffset);
+}
+
+TEST_F(BankBuilderRun, OddFilesWhereAWavFileShouldBeAreRefusedWithoutWaiting) {
+    const Build build{"samples", "bank.mvi"};
+    for (const test::OddFileKind kind : test::kOddFileKinds) {
+        SCOPED_TRACE(test::OddFileName(kind));
+        fs::remove_all(Sample("3.wav"));
+        test::MakeOddFile(Sample("3.wav"), kind);
+        EXPECT_EQ(Run({build}).standardOutput,
+                  RunTranscript({{build, ImportLines("samples", 2) + "Error loading: samples/3.wav\nAborting.\n"}}));
+        EXPECT_FALSE(fs::exists(temp_ / "bank.mvi"));
+    }
+}
+
+// Signals that end the tool at random points of a build of large files:
+// no temporary file stays, and the bank is the old one or a whole new one.
+// (scripts/interrupt-bank-builds runs the same many times over.)
+TEST_F(BankBuilderRun, SignalsDuringABuildLeaveNoTemporaryFile) {
+    const std::vector<std::int16_t> largest((300000 - 36) / 2, 1234);  // the largest size the builder takes
+    fs::create_directory(temp_ / "large");
+    for (const std::string_view name : kWavFileNames) {
+        test::WriteFile(temp_ / "large" / std::string(name), test::PlainWav(largest));
+    }
+    const std::string answers = AnswersFor({Build{"large", "bank.mvi"}});
+    test::ProcessOptions options;
+    options.workingDirectory = temp_.path();
+    ASSERT_EQ(test::RunToolIn(temp_.path(), {}, answers).exitStatus, 0);
+    const ByteVector whole = test::ReadFile(temp_ / "bank.mvi");
+    const ByteVector old = test::BytesOf("the bank from before");
+
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 60000);
+    int interrupted = 0;
+    for (int run = 0; run < 24; ++run) {
+        const int signalNumber = std::array{SIGTERM, SIGINT, SIGHUP}[static_cast<std::size_t>(run % 3)];
+        test::WriteFile(temp_ / "bank.mvi", old);
+        test::RunningProcess tool({test::kToolProgram}, options);
+        tool.WriteStdin(answers);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        tool.SendSignal(signalNumber);
+        ASSERT_TRUE(tool.WaitForExit(std::chrono::seconds(20)));
+        interrupted += tool.endingSignal() == signalNumber ? 1 : 0;
+        const ByteVector bank = test::ReadFile(temp_ / "bank.mvi");
+        EXPECT_TRUE(bank == old || bank == whole) << "run " << run;
+        EXPECT_EQ(std::distance(fs::directory_iterator(temp_.path()), fs::directory_iterator()), 3) << "run " << run;
+    }
+    EXPECT_GT(interrupted, 0);
 }
 
 TEST_F(BankBuilderRun, EachBuildOfARunStartsAgainAtTheFirstFile) {

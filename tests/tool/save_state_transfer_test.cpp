@@ -1,6 +1,7 @@
 // Rip and inject through the real melvotool: whole transcripts, and every
 // byte of the files they write or leave alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -281,6 +282,26 @@ TEST_F(Transfer, RipThatCannotOpenItsStateReturnsToThePrompt) {
     }
 }
 
+// A FIFO with no writer, an endless device, a directory or a dangling link
+// in the place of either input is "not found" at once.
+TEST_F(Transfer, OddFilesAsInputsAreNotFoundWithoutWaiting) {
+    test::WriteFile(dir_ / "state.zst", SaveStateBytes(7000));
+    test::WriteFile(dir_ / "song.mvs", SongBytes(2, 680));
+    const std::string fromPrompt = "2\nMVS Filename (source): ";
+    for (const test::OddFileKind kind : test::kOddFileKinds) {
+        SCOPED_TRACE(test::OddFileName(kind));
+        test::MakeOddFile(dir_ / "odd", kind);
+        EXPECT_EQ(RunToolIn(dir_.path(), {}, "1\nodd\nx\n").standardOutput,
+                  kOpening + "1\nZST Filename: odd\nFile not found.\n" + kPrompt + "x\n");
+        EXPECT_EQ(RunToolIn(dir_.path(), {}, "2\nodd\nx\n").standardOutput,
+                  kOpening + fromPrompt + "odd\nMVS File not found.\n" + kPrompt + "x\n");
+        EXPECT_EQ(RunToolIn(dir_.path(), {}, "2\nsong.mvs\nodd\nx\n").standardOutput,
+                  kOpening + fromPrompt + "song.mvs\nZST Filename (destination):odd\nZST File not found.\n" + kPrompt +
+                      "x\n");
+        fs::remove(dir_ / "odd");
+    }
+}
+
 TEST_F(Transfer, RipThatCannotWriteItsSongSaysSoAndKeepsTheFiles) {
     const ByteVector state = SaveStateBytes(7000);
     test::WriteFile(dir_ / "state.zst", state);
@@ -440,6 +461,56 @@ TEST_F(Transfer, LastAnswerWithoutLineEndIsStillUsed) {
     EXPECT_EQ(result.standardOutput, kOpening + RipDialogue("state.zst", "song.mvs") +
                                          "Ripped music data to song.mvs.\n\n" + kMenu + kPrompt + "\n");
     EXPECT_EQ(test::ReadFile(dir_ / "song.mvs").size(), 680u);
+}
+
+// Under a file size limit an inject stops short: the state keeps every byte
+// and its length, and the failure is said. A limit inside the note block
+// lets part of the notes go in before a write fails; they are put back.
+TEST_F(Transfer, InjectThatCannotWriteEverythingLeavesTheStateAsItWas) {
+    const ByteVector song = SongBytes(2, 680);
+    test::WriteFile(dir_ / "song.mvs", song);
+    struct Case {
+        std::size_t stateSize;
+        std::size_t sizeLimit;
+    };
+    for (const Case c : {Case{100, 4096}, Case{6100, 6150}, Case{7000, 6150}, Case{7000, 5000}}) {
+        SCOPED_TRACE(std::to_string(c.stateSize) + " bytes, limit " + std::to_string(c.sizeLimit));
+        const ByteVector state = SaveStateBytes(c.stateSize);
+        test::WriteFile(dir_ / "state.zst", state);
+        test::ProcessOptions options;
+        options.standardInput = "2\nsong.mvs\nstate.zst\nx\n";
+        options.workingDirectory = dir_.path();
+        const auto result =
+            test::RunProcess({"prlimit", "--fsize=" + std::to_string(c.sizeLimit), "--", test::kToolProgram}, options);
+        EXPECT_EQ(result.exitStatus, 0);
+        EXPECT_EQ(result.standardOutput, kOpening + InjectDialogue("song.mvs", "state.zst") +
+                                             "MVS Version 2 \nInjecting...\nCould not write state.zst.\n" + kMenu +
+                                             kPrompt + "x\n");
+        EXPECT_EQ(test::ReadFile(dir_ / "state.zst"), state);
+    }
+}
+
+// A save state the user may read but not write is not found, as before; the
+// system's reason goes to standard error.
+TEST_F(Transfer, InjectIntoAReadOnlyStateSaysWhyOnStandardError) {
+    const ByteVector state = SaveStateBytes(7000);
+    test::WriteFile(dir_ / "state.zst", state);
+    test::WriteFile(dir_ / "song.mvs", SongBytes(2, 680));
+    fs::permissions(dir_ / "state.zst", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::vector<std::string> argv{test::kToolProgram};
+    if (geteuid() == 0) {
+        // Root may write any file: run the tool as nobody, who may read these.
+        fs::permissions(dir_.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    }
+    test::ProcessOptions options;
+    options.standardInput = "2\nsong.mvs\nstate.zst\nx\n";
+    options.workingDirectory = dir_.path();
+    const auto result = test::RunProcess(argv, options);
+    EXPECT_EQ(result.standardOutput,
+              kOpening + InjectDialogue("song.mvs", "state.zst") + "ZST File not found.\n" + kPrompt + "x\n");
+    EXPECT_EQ(result.standardError, "melvotool: state.zst: Permission denied\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "state.zst"), state);
 }
 
 }  // namespace
