@@ -319,6 +319,19 @@ std::optional<int> RunningProcess::WaitForExit(std::chrono::milliseconds timeout
     return exitStatus_;
 }
 
+bool RunningProcess::Stop(int signal, std::chrono::milliseconds grace) {
+    if (finished_) {
+        return true;
+    }
+    kill(pid_, signal);
+    if (WaitForExit(grace)) {
+        return true;
+    }
+    kill(pid_, SIGKILL);
+    Reap(true);
+    return false;
+}
+
 ProcessResult RunningProcess::Wait(std::chrono::milliseconds timeout) {
     ProcessResult result;
     const auto deadline = std::chrono::steady_clock::now() + timeout;

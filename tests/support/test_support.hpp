@@ -87,6 +87,9 @@ public:
     // Reads the pipes until the program ends or `timeout` passes (then kills
     // it and sets timedOut).
     ProcessResult Wait(std::chrono::milliseconds timeout);
+    // Sends `signal` (SIGTERM, SIGINT...) and waits up to `grace` for the end,
+    // then kills. True when the program ended within the grace period.
+    bool Stop(int signal, std::chrono::milliseconds grace);
     // The signal that ended the program, or 0 (known once it has ended).
     int endingSignal() const { return endingSignal_; }
 
