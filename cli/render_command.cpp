@@ -105,7 +105,8 @@ int Run(const CommandLine& commandLine) {
 }  // namespace
 
 BankLoadResult FindSongBank(const std::string& programPath, const std::string& bankName) {
-    return TryLoadInstrumentBank(InstrumentsDirectory(platform::ProgramDirectory(programPath.c_str())), bankName);
+    // The player's own search: beside the program, then in an installed tree.
+    return FindAndLoadBank(BankDirectories(platform::ProgramDirectory(programPath.c_str())), bankName).result;
 }
 
 std::variant<RenderedFile, RenderFailure> RenderSongFile(const RenderRequest& request) {

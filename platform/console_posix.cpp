@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@ namespace melvo::platform {
 namespace {
 
 struct termios savedSettings {};
+struct termios keySettings {};
 std::atomic<bool> keyModeActive{false};
 
 // Written by the signal handler, so held in a fixed buffer: no allocation there.
@@ -59,6 +61,48 @@ void InstallExitSignalHandlers() {
 
 namespace {
 
+// Ctrl-Z and fg: the shell gets its terminal back as it was, and the program
+// its key mode when it is continued.
+void StopWithTerminalRestored(int /*signalNumber*/) {
+    const int savedErrno = errno;
+    if (keyModeActive.load()) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+    }
+    // Stop for real: the default action, with the signal let through.
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t stopOnly;
+    sigemptyset(&stopOnly);
+    sigaddset(&stopOnly, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &stopOnly, nullptr);
+    raise(SIGTSTP);
+    // Continued (SIGCONT has put the key mode back): ready for the next stop.
+    sigaction(SIGTSTP, &ours, nullptr);
+    errno = savedErrno;
+}
+
+void ResumeKeyMode(int /*signalNumber*/) {
+    const int savedErrno = errno;
+    // Continued in the background (bg), the terminal is not ours to set.
+    if (keyModeActive.load() && tcgetpgrp(STDIN_FILENO) == getpgrp()) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &keySettings);
+    }
+    errno = savedErrno;
+}
+
+void InstallStopContinueHandlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = StopWithTerminalRestored;
+    sigaction(SIGTSTP, &action, nullptr);
+    action.sa_handler = ResumeKeyMode;
+    sigaction(SIGCONT, &action, nullptr);
+}
+
 bool ReadOneByte(unsigned char& byte) {
     for (;;) {
         const ssize_t n = read(STDIN_FILENO, &byte, 1);
@@ -98,12 +142,13 @@ void EnterKeyMode() {
     if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
         return;
     }
-    struct termios keySettings = savedSettings;
+    keySettings = savedSettings;
     // Only line editing and echo go; signals and output processing stay.
     keySettings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     keySettings.c_cc[VMIN] = 1;
     keySettings.c_cc[VTIME] = 0;
     InstallExitSignalHandlers();
+    InstallStopContinueHandlers();
     keyModeActive.store(true);
     if (tcsetattr(STDIN_FILENO, TCSANOW, &keySettings) != 0) {
         keyModeActive.store(false);

@@ -105,13 +105,6 @@ std::string_view BankLoadMessage(BankLoadError error) {
     return "error loading file";
 }
 
-std::string InstrumentsDirectory(std::string_view programDirectory) {
-    std::string directory(programDirectory);
-    directory += "instruments";
-    directory += platform::kPathSeparator;
-    return directory;
-}
-
 BankLoadResult ParseInstrumentBank(const ByteSource& source) {
     std::array<std::uint8_t, kBankTableEnd> header{};
     const std::size_t length = source.ReadAt(0, header);
@@ -163,15 +156,20 @@ BankLoadResult ParseInstrumentBank(const ByteSource& source) {
     return bank;
 }
 
+BankLoad FindAndLoadBank(const std::vector<std::string>& directories, std::string_view name) {
+    std::optional<platform::RegularFile> file;
+    BankSearch search = SearchBank(directories, name, [&](const std::string& path) {
+        file = platform::RegularFile::Open(path);
+        return file.has_value();
+    });
+    if (!file) {
+        return {BankLoadError::FileNotFound, std::move(search)};
+    }
+    return {ParseInstrumentBank(platform::FileByteSource(*file)), std::move(search)};
+}
+
 BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name) {
-    auto file = platform::RegularFile::Open(directory + name);
-    if (!file) {
-        file = platform::RegularFile::Open(directory + std::string(kDefaultBankName));
-    }
-    if (!file) {
-        return BankLoadError::FileNotFound;
-    }
-    return ParseInstrumentBank(platform::FileByteSource(*file));
+    return FindAndLoadBank({directory}, name).result;
 }
 
 }  // namespace melvo

@@ -1,4 +1,4 @@
-// The player's instrument bank reader, with its fallback to "default.mvi".
+// The player's instrument bank reader, with its search for the file.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "formats/bank_layout.hpp"
 #include "formats/byte_source.hpp"
+#include "player/bank_search.hpp"
 #include "player/sample_data.hpp"
 
 namespace melvo {
@@ -57,12 +58,17 @@ std::string_view BankLoadMessage(BankLoadError error);
 // kMaxBankSampleBytes, or when memory runs out, the bank is refused.
 BankLoadResult ParseInstrumentBank(const ByteSource& source);
 
-// Opens directory + name, or directory + "default.mvi" when that cannot be
-// opened (only then), and parses it.
-BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name);
+struct BankLoad {
+    BankLoadResult result;
+    BankSearch search;
+};
 
-// The directory where banks are looked for: the program directory followed
-// by "instruments" and the path separator.
-std::string InstrumentsDirectory(std::string_view programDirectory);
+// Searches `directories` for the bank (SearchBank) and parses the file that
+// opened; FileNotFound when none did.
+BankLoad FindAndLoadBank(const std::vector<std::string>& directories, std::string_view name);
+
+// The same in one directory: directory + name, or directory + "default.mvi"
+// when that cannot be opened (only then).
+BankLoadResult TryLoadInstrumentBank(const std::string& directory, const std::string& name);
 
 }  // namespace melvo

@@ -5,7 +5,6 @@
 
 #include "formats/text_field.hpp"
 #include "platform/console.hpp"
-#include "platform/files.hpp"
 #include "platform/program_path.hpp"
 #include "player/audio_sdl.hpp"
 #include "player/bank_file.hpp"
@@ -29,7 +28,7 @@ int RunPlayer(int argc, char** argv) {
     }
     const std::string programDirectory = platform::ProgramDirectory(argv[0]);
     const SongRecord song = LoadSongFile(argv[1]);
-    const InstrumentBank bank = LoadInstrumentBank(InstrumentsDirectory(programDirectory), FieldText(song.bankName));
+    const InstrumentBank bank = LoadInstrumentBank(BankDirectories(programDirectory), FieldText(song.bankName));
 
     // Everything the audio thread reads exists before it starts and is not
     // touched here again.

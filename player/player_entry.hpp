@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "player/bank_file.hpp"  // InstrumentsDirectory
+#include "player/bank_search.hpp"  // InstrumentsDirectory, BankDirectories
 
 namespace melvo {
 

@@ -1,5 +1,6 @@
 #include "player/report_error.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,12 +30,17 @@ SongRecord LoadSongFile(const std::string& path) {
     return std::get<SongRecord>(result);
 }
 
-InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name) {
-    auto result = TryLoadInstrumentBank(directory, name);
-    if (const auto* error = std::get_if<BankLoadError>(&result)) {
+InstrumentBank LoadInstrumentBank(const std::vector<std::string>& directories, const std::string& name) {
+    BankLoad load = FindAndLoadBank(directories, name);
+    const std::string notice = BankSearchNotice(load.search);
+    if (!notice.empty()) {
+        std::fputs(notice.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    if (const auto* error = std::get_if<BankLoadError>(&load.result)) {
         ReportError(BankLoadMessage(*error));
     }
-    return std::get<InstrumentBank>(std::move(result));
+    return std::get<InstrumentBank>(std::move(load.result));
 }
 
 }  // namespace melvo

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/song_record.hpp"
 #include "player/bank_file.hpp"
@@ -20,8 +21,10 @@ std::string ReportErrorText(std::string_view message);
 [[noreturn]] void ReportError(std::string_view message);
 
 // The player's entries to the readers: the song or the bank, or the end of
-// the program through ReportError with the reader's message.
+// the program through ReportError with the reader's message. The bank is
+// searched for in `directories` (SearchBank); when it is not the song's own,
+// or none is found, the search's notice goes to standard error first.
 SongRecord LoadSongFile(const std::string& path);
-InstrumentBank LoadInstrumentBank(const std::string& directory, const std::string& name);
+InstrumentBank LoadInstrumentBank(const std::vector<std::string>& directories, const std::string& name);
 
 }  // namespace melvo

@@ -89,6 +89,10 @@ public:
         }
         dataOffset_ += AppendBytes(wav, *tag + kDataTagHeaderSize, count, bank_);
         screen_.PrintLine(std::string(kWavFileNames[slot]) + ": Imported.");
+        const std::string warning = WavFormatWarning(kWavFileNames[slot], ReadWavSoundFormat(wav));
+        if (!warning.empty()) {
+            screen_.PrintLine(warning);
+        }
         return std::nullopt;
     }
 
@@ -146,14 +150,20 @@ BankBuildOutcome RunBankBuild(const BankBuildAnswers& answers, ToolScreen& scree
 
 AfterOperation BuildBank(ToolScreen& screen) {
     BankBuildAnswers answers;
-    screen.PrintLine("Read from which directory? (example: samples)");
-    answers.directory = screen.ReadField();
-    screen.PrintLine("Save as?  (example: instr.mvi) ");
-    answers.bankName = screen.ReadField();
-    screen.PrintLine("Pack name?");
-    answers.packName = screen.ReadField();
-    screen.PrintLine("Author?");
-    answers.author = screen.ReadField();
+    const std::array<std::pair<std::string_view, std::string*>, 4> questions = {{
+        {"Read from which directory? (example: samples)", &answers.directory},
+        {"Save as?  (example: instr.mvi) ", &answers.bankName},
+        {"Pack name?", &answers.packName},
+        {"Author?", &answers.author},
+    }};
+    for (const auto& [question, answer] : questions) {
+        screen.PrintLine(question);
+        std::optional<std::string> typed = screen.ReadAnswer();
+        if (!typed) {
+            return AfterOperation::EndTool;
+        }
+        *answer = std::move(*typed);
+    }
     RunBankBuild(answers, screen);
     return AfterOperation::BackToMenu;
 }

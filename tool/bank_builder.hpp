@@ -34,7 +34,8 @@ enum class BankBuildOutcome {
 // the bank file in place only when the whole build succeeded.
 BankBuildOutcome RunBankBuild(const BankBuildAnswers& answers, ToolScreen& screen);
 
-// Asks the four questions, then builds. Always returns BackToMenu.
+// Asks the four questions, then builds, and returns BackToMenu. End of input
+// at a question ends the tool (EndTool) without building anything.
 AfterOperation BuildBank(ToolScreen& screen);
 
 }  // namespace melvo

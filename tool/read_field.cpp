@@ -71,10 +71,11 @@ TypedLine ReadTypedLine(const NextByte& next, const EchoSink& echo) {
     TypedLine line;
     // A carriage return is held back until we know whether the line end follows it.
     bool carriageReturnPending = false;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const std::optional<char> c = next();
         if (!c) {
             line.endedByEndOfInput = true;
+            line.nothingRead = first;
             break;
         }
         if (*c == '\n') {

@@ -40,6 +40,7 @@ std::string FirstField(std::string_view line);
 struct TypedLine {
     std::string field;
     bool endedByEndOfInput = false;  // no line end came: input closed (or failed) first
+    bool nothingRead = false;        // input closed before the line's first byte
 };
 
 // The next typed byte, or nothing at end of input.

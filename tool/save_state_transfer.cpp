@@ -113,67 +113,91 @@ void ApplyInjection(std::vector<std::uint8_t>& saveState, const InjectPatch& pat
 
 AfterOperation RipSong(const ToolState& state, ToolScreen& screen) {
     // In a command-line run the answers are the arguments and nothing is read.
-    auto answer = [&](const std::string& argument) { return state.commandLineMode ? argument : screen.ReadField(); };
+    auto answer = [&](const std::string& argument) -> std::optional<std::string> {
+        return state.commandLineMode ? std::optional<std::string>(argument) : screen.ReadAnswer();
+    };
 
     screen.Print("ZST Filename: ");
-    const std::string statePath = answer(state.stateFileArg);
-    std::optional<RegularFile> saveState = OpenNonEmpty(statePath, FileMode::Read);
+    const std::optional<std::string> statePath = answer(state.stateFileArg);
+    if (!statePath) {
+        return AfterOperation::EndTool;
+    }
+    std::optional<RegularFile> saveState = OpenNonEmpty(*statePath, FileMode::Read);
     if (!saveState) {
         screen.PrintLine("File not found.");
         return AfterOperation::BackToPrompt;
     }
 
     screen.PrintLine("Saved music file name? ");
-    const std::string songPath = answer(state.songFileArg);
+    const std::optional<std::string> songPath = answer(state.songFileArg);
+    if (!songPath) {
+        return AfterOperation::EndTool;
+    }
     screen.PrintLine("SongName?");
-    const TextField title = MakeTextField(answer(state.songNameArg));
+    const std::optional<std::string> title = answer(state.songNameArg);
+    if (!title) {
+        return AfterOperation::EndTool;
+    }
     screen.PrintLine("Author?");
-    const TextField author = MakeTextField(answer(state.authorArg));
+    const std::optional<std::string> author = answer(state.authorArg);
+    if (!author) {
+        return AfterOperation::EndTool;
+    }
     screen.PrintLine("Preferred MVI Instrument filename?");
-    const TextField bankName = MakeTextField(answer(state.bankNameArg));
+    const std::optional<std::string> bankName = answer(state.bankNameArg);
+    if (!bankName) {
+        return AfterOperation::EndTool;
+    }
 
     const std::vector<std::uint8_t> stateHead = ReadZeroFilled(*saveState, 0, kStateSongEnd);
     saveState.reset();
-    const std::optional<SongFileImage> image = RipSongImage(stateHead, title, author, bankName);
+    const std::optional<SongFileImage> image =
+        RipSongImage(stateHead, MakeTextField(*title), MakeTextField(*author), MakeTextField(*bankName));
     if (!image) {
         screen.PrintLine("Not a supported ZST file. Aborting.");
         return AfterOperation::BackToMenu;
     }
     // Replacing the save state with the song would lose the state.
-    if (platform::IsSameFile(songPath, statePath)) {
-        PrintCouldNotWrite(screen, songPath);
+    if (platform::IsSameFile(*songPath, *statePath)) {
+        PrintCouldNotWrite(screen, *songPath);
         return AfterOperation::BackToMenu;
     }
-    if (!platform::WriteFileAtomically(songPath, *image)) {
-        PrintCouldNotWrite(screen, songPath);
+    if (!platform::WriteFileAtomically(*songPath, *image)) {
+        PrintCouldNotWrite(screen, *songPath);
         return AfterOperation::BackToMenu;
     }
 
-    screen.PrintLine("Ripped music data to " + songPath + ".");
+    screen.PrintLine("Ripped music data to " + *songPath + ".");
     screen.PrintLine("");
     return state.commandLineMode ? AfterOperation::EndTool : AfterOperation::BackToMenu;
 }
 
 AfterOperation InjectSong(ToolScreen& screen) {
     screen.Print("MVS Filename (source): ");
-    const std::string songPath = screen.ReadField();
-    const std::optional<RegularFile> song = OpenNonEmpty(songPath, FileMode::Read);
+    const std::optional<std::string> songPath = screen.ReadAnswer();
+    if (!songPath) {
+        return AfterOperation::EndTool;
+    }
+    const std::optional<RegularFile> song = OpenNonEmpty(*songPath, FileMode::Read);
     if (!song) {
         screen.PrintLine("MVS File not found.");
         return AfterOperation::BackToPrompt;
     }
 
     screen.Print("ZST Filename (destination):");
-    const std::string statePath = screen.ReadField();
+    const std::optional<std::string> statePath = screen.ReadAnswer();
+    if (!statePath) {
+        return AfterOperation::EndTool;
+    }
     // Patched in place: the state is never shortened or replaced.
     std::string whyNot;
-    std::optional<RegularFile> saveState = OpenNonEmpty(statePath, FileMode::ReadWrite, whyNot);
+    std::optional<RegularFile> saveState = OpenNonEmpty(*statePath, FileMode::ReadWrite, whyNot);
     if (!saveState) {
         screen.PrintLine("ZST File not found.");
         // A state that exists but may not be written is "not found" too; the
         // system's reason tells the user which it is.
         if (!whyNot.empty()) {
-            platform::WriteStderr("melvotool: " + statePath + ": " + whyNot + "\n");
+            platform::WriteStderr("melvotool: " + *statePath + ": " + whyNot + "\n");
         }
         return AfterOperation::BackToPrompt;
     }
@@ -200,7 +224,7 @@ AfterOperation InjectSong(ToolScreen& screen) {
     // disk or a file size limit leaves the state as it was.
     const std::array<StateWrite, 2> writes = InjectionWrites(patch);
     if (!PatchAllOrNothing(*saveState, std::span<const StateWrite>(writes))) {
-        PrintCouldNotWrite(screen, statePath);
+        PrintCouldNotWrite(screen, *statePath);
         return AfterOperation::BackToMenu;
     }
 

@@ -84,6 +84,7 @@ std::string ToolConsole::ReadField() {
     if (echoLine || line.endedByEndOfInput) {
         Print("\n");
     }
+    inputEnded_ = line.nothingRead;
     return line.field;
 }
 

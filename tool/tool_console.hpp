@@ -35,12 +35,14 @@ public:
 
     void Print(std::string_view text) override;
     std::string ReadField() override;
+    bool InputEnded() const override { return inputEnded_; }
     void SetColours(ScreenColour foreground, ScreenColour background) override;
     void WaitForKey() override;
 
 private:
     bool stdinIsTerminal_;
     bool stdoutIsTerminal_;
+    bool inputEnded_ = false;
     std::string colours_;  // the sequence in force on a terminal; empty before any is set
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,18 @@ public:
     // Reads one typed line and returns its first field (the field rule);
     // end of input gives an empty answer.
     virtual std::string ReadField() = 0;
+    // The last ReadField met the end of input before any byte of its line
+    // (Ctrl-D at the prompt): the user has nothing more to say, so the
+    // operation ends without writing anything and the tool ends.
+    virtual bool InputEnded() const { return false; }
+    // ReadField for an operation's prompt: nothing once the input has ended.
+    std::optional<std::string> ReadAnswer() {
+        std::string field = ReadField();
+        if (InputEnded()) {
+            return std::nullopt;
+        }
+        return field;
+    }
     // Colours for everything printed from now on; a screen without colours
     // ignores them.
     virtual void SetColours(ScreenColour /*foreground*/, ScreenColour /*background*/) {}

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
+#include "formats/bank_layout.hpp"
 #include "formats/byte_io.hpp"
 
 namespace melvo {
@@ -11,6 +13,16 @@ namespace {
 
 constexpr Magic kRiffTag = {'R', 'I', 'F', 'F'};
 constexpr Magic kDataTag = {'d', 'a', 't', 'a'};
+constexpr Magic kFormatTag = {'f', 'm', 't', ' '};
+constexpr std::uint64_t kFirstChunkOffset = 12;    // after "RIFF", its size and "WAVE"
+constexpr std::size_t kChunkHeaderSize = 8;        // tag and length
+constexpr std::size_t kPlainFormatSize = 16;       // the fields every format chunk has
+constexpr std::size_t kExtensibleFormatSize = 26;  // up to the sub-format code
+constexpr std::size_t kMostChunksWalked = 64;
+constexpr std::uint16_t kPcmFormat = 1;
+constexpr std::uint16_t kFloatFormat = 3;
+constexpr std::uint16_t kExtensibleFormat = 0xFFFE;
+
 constexpr std::size_t kHeaderFieldsEnd = 20;
 constexpr std::size_t kScanPieceSize = std::size_t{64} * 1024;
 
@@ -57,6 +69,70 @@ std::optional<std::uint64_t> FindDataTag(const ByteSource& source) {
 std::uint64_t SampleBytesAfterTag(std::uint64_t sourceSize, std::uint64_t tagOffset) {
     const std::uint64_t start = tagOffset + kDataTagHeaderSize;
     return sourceSize > start ? sourceSize - start : 0;
+}
+
+std::optional<WavSoundFormat> ReadWavSoundFormat(const ByteSource& source) {
+    std::uint64_t offset = kFirstChunkOffset;
+    for (std::size_t walked = 0; walked < kMostChunksWalked; ++walked) {
+        std::array<std::uint8_t, kChunkHeaderSize> header{};
+        if (source.ReadAt(offset, header) < header.size()) {
+            return std::nullopt;
+        }
+        const std::uint32_t length = ReadU32le(header, 4);
+        if (HasMagicAt(header, 0, kDataTag)) {
+            return std::nullopt;
+        }
+        if (HasMagicAt(header, 0, kFormatTag) && length >= kPlainFormatSize) {
+            std::array<std::uint8_t, kExtensibleFormatSize> fields{};
+            const std::size_t got = source.ReadAt(offset + kChunkHeaderSize, fields);
+            if (got < kPlainFormatSize) {
+                return std::nullopt;
+            }
+            WavSoundFormat format;
+            format.formatCode = ReadU16le(fields, 0);
+            format.channels = ReadU16le(fields, 2);
+            format.sampleRate = ReadU32le(fields, 4);
+            format.bitsPerSample = ReadU16le(fields, 14);
+            if (format.formatCode == kExtensibleFormat && length >= kExtensibleFormatSize && got == fields.size()) {
+                format.subFormatCode = ReadU16le(fields, 24);
+            }
+            return format;
+        }
+        // Chunks are padded to an even length.
+        offset += kChunkHeaderSize + std::uint64_t{length} + (length & 1U);
+    }
+    return std::nullopt;
+}
+
+bool PlaysAsRecorded(const WavSoundFormat& format) {
+    const bool pcm = format.formatCode == kPcmFormat ||
+                     (format.formatCode == kExtensibleFormat && format.subFormatCode == kPcmFormat);
+    return pcm && format.channels == 1 && format.bitsPerSample == 16 && format.sampleRate == kBankSampleRate;
+}
+
+std::string WavFormatWarning(std::string_view fileName, const std::optional<WavSoundFormat>& format) {
+    std::string line(fileName);
+    line += ": Warning: ";
+    if (!format) {
+        line += "no format chunk found";
+    } else if (PlaysAsRecorded(*format)) {
+        return {};
+    } else {
+        const std::uint16_t code = format->formatCode == kExtensibleFormat ? format->subFormatCode : format->formatCode;
+        line += "holds ";
+        line += format->channels == 1   ? std::string("mono")
+                : format->channels == 2 ? std::string("stereo")
+                                        : std::to_string(format->channels) + " channels";
+        line += ", " + std::to_string(format->bitsPerSample) + "-bit";
+        if (code == kFloatFormat) {
+            line += " floating point";
+        } else if (code != kPcmFormat) {
+            line += " coded (format " + std::to_string(code) + ")";
+        }
+        line += ", " + std::to_string(format->sampleRate) + " Hz";
+    }
+    line += "; the bank needs mono, 16-bit, played at 32004 Hz.";
+    return line;
 }
 
 }  // namespace melvo

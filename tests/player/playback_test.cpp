@@ -422,5 +422,56 @@ TEST_F(Playback, OnATerminalOneKeyEndsItAndTheSettingsComeBack) {
     EXPECT_EQ(shown.find('Z'), std::string::npos) << "the key was echoed";
 }
 
+// Ctrl-Z gives the shell its terminal back as the player found it; fg gives
+// the player its key mode back, even after the shell has set the terminal
+// its own way in between, so that one key still ends it.
+TEST_F(Playback, AfterCtrlZAndFgOneKeyStillEndsIt) {
+    if (std::system("command -v script >/dev/null 2>&1 && command -v bash >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "needs script(1) from util-linux and bash for job control on a pseudo-terminal";
+    }
+    // bash with job control (set -m), as in an interactive shell: the player
+    // runs as the terminal's foreground job, stops on Ctrl-Z, and fg brings it back.
+    const std::string command = "set -m; stty -g > before; '" + player_.string() +
+                                "' song.mvs; stty -g > stopped; stty \"$(cat before)\"; fg; "
+                                "echo status=$? > status; stty -g > after";
+    ProcessOptions options;
+    options.environment["SDL_AUDIODRIVER"] = "dummy";
+    options.environment["SHELL"] = "/bin/bash";
+    options.workingDirectory = dir_.path();
+    options.standardOutputFile = dir_ / "terminal.txt";
+    RunningProcess script({"script", "-q", "-e", "-c", command, "/dev/null"}, options);
+    const auto frames = [&] { return CountOf(ReadText(dir_ / "terminal.txt"), "press any key to exit"); };
+    ASSERT_TRUE(WaitFor([&] { return frames() >= 1; }, std::chrono::seconds(20)));
+
+    script.WriteStdin("\x1a");  // Ctrl-Z
+    ASSERT_TRUE(WaitFor([&] { return !ReadText(dir_ / "stopped").empty(); }, std::chrono::seconds(10)));
+    const std::size_t framesWhenStopped = frames();
+    ASSERT_TRUE(WaitFor([&] { return frames() > framesWhenStopped; }, std::chrono::seconds(10)))
+        << "the player did not play on after fg";
+
+    script.WriteStdin("Z");
+    EXPECT_TRUE(WaitFor([&] { return !ReadText(dir_ / "status").empty(); }, std::chrono::seconds(10)))
+        << "one key no longer ends the player";
+    EXPECT_EQ(script.WaitForExit(std::chrono::seconds(10)), std::optional<int>(0));
+    EXPECT_EQ(ReadText(dir_ / "status"), "status=0\n");
+    const std::string before = ReadText(dir_ / "before");
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(ReadText(dir_ / "stopped"), before) << "Ctrl-Z left the terminal in key mode";
+    EXPECT_EQ(ReadText(dir_ / "after"), before);
+}
+
+// On a machine without a sound card ALSA's library prints its own lines for
+// every device SDL tries; the user sees only the player's one warning.
+TEST_F(Playback, WithoutASoundCardOnlyThePlayersWarningIsShown) {
+    const Capture capture = Play("alsa", "alsa", 0, 1);
+    EXPECT_EQ(capture.result.exitStatus, 0);
+    const std::string& errors = capture.result.standardError;
+    if (errors.empty()) {
+        GTEST_SKIP() << "ALSA found a sound device here";
+    }
+    EXPECT_EQ(CountOf(errors, "\n"), 1u) << errors;
+    EXPECT_EQ(errors.rfind("Warning: no audio device (", 0), 0u) << errors;
+}
+
 }  // namespace
 }  // namespace melvo

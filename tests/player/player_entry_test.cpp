@@ -59,6 +59,108 @@ TEST(PlayerEntry, InstrumentsDirectoryIsBesideTheProgram) {
     EXPECT_EQ(InstrumentsDirectory(""), "instruments/");
 }
 
+// A tree as an installation lays it out: the player in bin/, banks in
+// bin/instruments/ and share/melvo/instruments/. A bank that must not be
+// used is broken, so using it would show as an error.
+struct InstalledTreeCase {
+    const char* name;
+    std::vector<std::pair<std::string, bool>> banks;  // path in the tree, and whether it is a good bank
+    std::string songBank;
+    int exitStatus;
+    std::string standardError;  // {B}: bin/instruments/, {S}: bin/../share/melvo/instruments/
+    std::string standardOutput;
+};
+
+void PrintTo(const InstalledTreeCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+class InstalledTree : public ::testing::TestWithParam<InstalledTreeCase> {
+protected:
+    static std::string Expand(std::string text, const fs::path& root) {
+        const std::string beside = (root / "bin" / "instruments").string() + "/";
+        const std::string shared = (root / "bin" / ".." / "share" / "melvo" / "instruments").string() + "/";
+        for (const auto& [mark, value] :
+             {std::pair{std::string("{B}"), beside}, std::pair{std::string("{S}"), shared}}) {
+            for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+                text.replace(at, mark.size(), value);
+            }
+        }
+        return text;
+    }
+
+    test::TempDir dir_;
+};
+
+TEST_P(InstalledTree, FindsTheBankAndSaysSoWhenItIsNotTheSongs) {
+    const InstalledTreeCase& testCase = GetParam();
+    // The program finds itself by its real path, so expect that one.
+    const fs::path root = fs::canonical(dir_.path()) / "melvo";
+    fs::create_directories(root / "bin");
+    fs::copy_file(kPlayer, root / "bin" / "melvoplay");
+    for (const auto& [path, good] : testCase.banks) {
+        fs::create_directories((root / path).parent_path());
+        test::WriteFile(root / path,
+                        good ? test::BankFileBytes({{1, 2, 3}}) : test::ByteVector{'m', 'e', 'l', 'i', 1, 0, 1});
+    }
+    SongRecord song = EmptySong(150);
+    song.bankName = MakeTextField(testCase.songBank);
+    test::WriteFile(dir_ / "song.mvs", test::SongFileBytes(song));
+
+    ProcessOptions options = Quiet();
+    options.workingDirectory = dir_.path();
+    const auto result = RunProcess({(root / "bin" / "melvoplay").string(), "song.mvs"}, options);
+    EXPECT_EQ(result.exitStatus, testCase.exitStatus);
+    EXPECT_EQ(result.standardError, Expand(testCase.standardError, root));
+    if (testCase.exitStatus == 0) {
+        // Playing: frames may or may not have begun before the key.
+        EXPECT_EQ(result.standardOutput.find("Error:"), std::string::npos) << result.standardOutput;
+    } else {
+        EXPECT_EQ(result.standardOutput, testCase.standardOutput);
+    }
+}
+
+const char* const kNoBank = "Error: error loading file\npress any key to quit\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstalledTree,
+    ::testing::Values(
+        InstalledTreeCase{"NamedBankBesideTheProgram",
+                          {{"bin/instruments/drums.mvi", true}, {"share/melvo/instruments/drums.mvi", false}},
+                          "drums.mvi",
+                          0,
+                          "",
+                          ""},
+        InstalledTreeCase{"FallbackBesideTheProgramIsAnnounced",
+                          {{"bin/instruments/default.mvi", true}, {"share/melvo/instruments/drums.mvi", false}},
+                          "drums.mvi",
+                          0,
+                          "Bank \"drums.mvi\" not found in {B}; playing with {B}default.mvi.\n",
+                          ""},
+        InstalledTreeCase{"NamedBankOfTheInstalledTree",
+                          {{"share/melvo/instruments/drums.mvi", true}, {"share/melvo/instruments/default.mvi", false}},
+                          "drums.mvi",
+                          0,
+                          "",
+                          ""},
+        InstalledTreeCase{"DefaultOfTheInstalledTree",
+                          {{"share/melvo/instruments/default.mvi", true}},
+                          "drums.mvi",
+                          0,
+                          "Bank \"drums.mvi\" not found in {B} or {S}; playing with {S}default.mvi.\n",
+                          ""},
+        InstalledTreeCase{"PathInTheSongIsNotFollowed",
+                          {{"bin/secret.mvi", false}, {"bin/instruments/default.mvi", true}},
+                          "../secret.mvi",
+                          0,
+                          "Bank \"../secret.mvi\" is not a file name; playing with {B}default.mvi.\n",
+                          ""},
+        InstalledTreeCase{"NeitherFoundKeepsTheErrorAndSaysWhereItLooked",
+                          {},
+                          "drums.mvi",
+                          1,
+                          "Neither bank \"drums.mvi\" nor \"default.mvi\" found in {B} or {S}.\n",
+                          kNoBank}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 // A copy of the player in app/ with a good default bank beside it, and a
 // working directory whose own instruments/ holds a broken bank: only the
 // bank beside the program may be used.

@@ -279,5 +279,16 @@ TEST_F(BankBuilderRun, EachBuildOfARunStartsAgainAtTheFirstFile) {
     EXPECT_TRUE(std::holds_alternative<InstrumentBank>(TryLoadInstrumentBank((temp_ / "").string(), "second.mvi")));
 }
 
+// End of input at the last question used to build the bank with an empty
+// author; now it ends the tool and no bank is written.
+TEST_F(BankBuilderRun, EndOfInputAtAQuestionEndsTheToolWithoutABank) {
+    const auto result = test::RunToolIn(temp_.path(), {}, "3\nsamples\nbank.mvi\nPack\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, test::kOpening +
+                                         "3\nRead from which directory? (example: samples)\nsamples\n"
+                                         "Save as?  (example: instr.mvi) \nbank.mvi\nPack name?\nPack\nAuthor?\n\n");
+    EXPECT_FALSE(fs::exists(temp_ / "bank.mvi"));
+}
+
 }  // namespace
 }  // namespace melvo

@@ -273,5 +273,36 @@ TEST_F(BankBuilderTest, NamesAreCutToTheirFieldsAndTheReservedBytesStayZero) {
     EXPECT_EQ(ByteVector(bytes.begin() + 336, bytes.begin() + 512), ByteVector(176, 0));
 }
 
+// A stereo or 8-bit file plays at the wrong speed or as noise, but the
+// builder still copies its bytes as they are; each such file gets one
+// warning line right after its "Imported." line, and nothing else changes.
+TEST_F(BankBuilderTest, FilesThatWillNotPlayAsRecordedAreCopiedAndWarnedAbout) {
+    const ByteVector stereoData = {1, 2, 3, 4, 5, 6, 7, 8};
+    const ByteVector eightBitData = {0x80, 0x81, 0x82};
+    test::WriteFile(samples_ / "3.wav", test::WavWithFormat({1, 2, 44100, 16, std::nullopt}, stereoData));
+    test::WriteFile(samples_ / "13-2.wav", test::WavWithFormat({1, 1, 32004, 8, std::nullopt}, eightBitData));
+
+    const fs::path bank = out_ / "bank.mvi";
+    const std::string dir = samples_.string();
+    const std::string needs = "; the bank needs mono, 16-bit, played at 32004 Hz.\n";
+    EXPECT_EQ(Build(Answers(bank.string())),
+              ImportLines(dir, 0, 3) + "3.wav: Warning: holds stereo, 16-bit, 44100 Hz" + needs +
+                  ImportLines(dir, 3, 14) + "13-2.wav: Warning: holds mono, 8-bit, 32004 Hz" + needs +
+                  ImportLines(dir, 14, 16) + "RAW Samples written.\nWriting header.\nDone.\n");
+
+    const ByteVector bytes = test::ReadFile(bank);
+    const Bytes table = Bytes(bytes).subspan(kBankTableOffset);
+    for (const auto& [slot, data] : {std::pair{std::size_t{2}, stereoData}, std::pair{std::size_t{13}, eightBitData}}) {
+        const std::uint32_t offset = ReadU32le(table, slot * 16 + 12);
+        ASSERT_LE(offset + data.size(), bytes.size());
+        EXPECT_EQ(ByteVector(bytes.begin() + offset, bytes.begin() + offset + static_cast<std::ptrdiff_t>(data.size())),
+                  data)
+            << "slot " << slot;
+        EXPECT_EQ(ReadU32le(table, slot * 16 + 4), 16u);     // the number at 16, as for any file
+        EXPECT_EQ(ReadU32le(table, slot * 16 + 8), 32004u);  // the rate the bank always claims
+    }
+    EXPECT_EQ(ReadU32le(table, 14 * 16 + 12), ReadU32le(table, 13 * 16 + 12) + eightBitData.size());
+}
+
 }  // namespace
 }  // namespace melvo

@@ -418,6 +418,51 @@ TEST_F(Transfer, InjectChecksComeInOrderAndReturnToThePrompt) {
     }
 }
 
+// End of input (Ctrl-D) at any prompt of an operation ends the tool at once,
+// as it does at the menu, and writes nothing: no song from half the answers,
+// no patched state.
+TEST_F(Transfer, EndOfInputAtAPromptEndsTheToolWithoutWriting) {
+    const ByteVector state = SaveStateBytes(7000);
+    const ByteVector song = SongBytes(2, 680);
+    struct Case {
+        std::string answers;
+        std::string shown;  // after the opening
+    };
+    for (const Case& c : {
+             Case{"1\n", "1\nZST Filename: \n"},
+             Case{"1\nstate.zst\n", "1\nZST Filename: state.zst\nSaved music file name? \n\n"},
+             Case{"1\nstate.zst\nsong.mvs\nTune\n",
+                  "1\nZST Filename: state.zst\nSaved music file name? \nsong.mvs\n"
+                  "SongName?\nTune\nAuthor?\n\n"},
+             Case{"1\nstate.zst\nsong.mvs\nTune\nMe\n",
+                  "1\nZST Filename: state.zst\nSaved music file name? \nsong.mvs\nSongName?\nTune\nAuthor?\nMe\n"
+                  "Preferred MVI Instrument filename?\n\n"},
+             Case{"2\nin.mvs\n", InjectDialogue("in.mvs", "")},
+         }) {
+        test::TempDir dir;
+        test::WriteFile(dir / "state.zst", state);
+        test::WriteFile(dir / "in.mvs", song);
+        const auto result = RunToolIn(dir.path(), {}, c.answers);
+        EXPECT_EQ(result.exitStatus, 0) << c.answers;
+        EXPECT_EQ(result.standardOutput, kOpening + c.shown) << c.answers;
+        EXPECT_FALSE(fs::exists(dir / "song.mvs")) << c.answers;
+        EXPECT_EQ(test::ReadFile(dir / "state.zst"), state) << c.answers;
+    }
+}
+
+// A last answer without its line end is still an answer: the end of input
+// after it ends the tool only at the next prompt.
+TEST_F(Transfer, LastAnswerWithoutLineEndIsStillUsed) {
+    test::WriteFile(dir_ / "state.zst", SaveStateBytes(7000));
+    std::string answers = RipAnswers("state.zst", "song.mvs");
+    answers.pop_back();
+    const auto result = RunToolIn(dir_.path(), {}, answers);
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.standardOutput, kOpening + RipDialogue("state.zst", "song.mvs") +
+                                         "Ripped music data to song.mvs.\n\n" + kMenu + kPrompt + "\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "song.mvs").size(), 680u);
+}
+
 // Under a file size limit an inject stops short: the state keeps every byte
 // and its length, and the failure is said. A limit inside the note block
 // lets part of the notes go in before a write fails; they are put back.

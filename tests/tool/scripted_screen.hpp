@@ -17,8 +17,10 @@ public:
     explicit ScriptedScreen(const std::vector<std::string>& answers) : answers_(answers.begin(), answers.end()) {}
 
     void Print(std::string_view text) override { transcript_ += text; }
+    // Past the last answer the input has ended.
     std::string ReadField() override {
-        if (answers_.empty()) {
+        inputEnded_ = answers_.empty();
+        if (inputEnded_) {
             return {};
         }
         std::string answer = std::move(answers_.front());
@@ -27,12 +29,15 @@ public:
         return answer;
     }
 
+    bool InputEnded() const override { return inputEnded_; }
+
     const std::string& transcript() const { return transcript_; }
     std::size_t unreadAnswers() const { return answers_.size(); }
 
 private:
     std::deque<std::string> answers_;
     std::string transcript_;
+    bool inputEnded_ = false;
 };
 
 }  // namespace melvo::test

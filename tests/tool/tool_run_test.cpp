@@ -37,13 +37,10 @@ TEST(ToolMenu, FirstCharacterOfTheFieldChoosesTheOperation) {
         std::string answer;
         std::string afterEcho;
     };
-    // Closed input then answers every prompt with an empty line, so each
-    // operation fails at its first file and comes back to the prompt.
-    for (const Case& c : {Case{"2", "MVS Filename (source): \nMVS File not found.\n" + kPrompt + "\n"},
-                          Case{"12", "ZST Filename: \nFile not found.\n" + kPrompt + "\n"},
-                          Case{"1,2", "ZST Filename: \nFile not found.\n" + kPrompt + "\n"},
-                          Case{"\"1\"", "ZST Filename: \nFile not found.\n" + kPrompt + "\n"},
-                          Case{"\t2, x", "MVS Filename (source): \nMVS File not found.\n" + kPrompt + "\n"}}) {
+    // The input then ends at the operation's first prompt, which ends the run.
+    for (const Case& c :
+         {Case{"2", "MVS Filename (source): \n"}, Case{"12", "ZST Filename: \n"}, Case{"1,2", "ZST Filename: \n"},
+          Case{"\"1\"", "ZST Filename: \n"}, Case{"\t2, x", "MVS Filename (source): \n"}}) {
         test::TempDir dir;
         const auto result = RunToolIn(dir.path(), {}, c.answer + "\n");
         EXPECT_EQ(result.exitStatus, 0) << c.answer;

@@ -101,5 +101,76 @@ TEST(SampleBytesAfterTag, CountsFromEightBytesAfterTheTagToTheEnd) {
     EXPECT_EQ(SampleBytesAfterTag(5'000'000'000, 36), 5'000'000'000u - 44);
 }
 
+// A chunk of `tag` with `length` bytes of zeros (and the pad byte of an odd length).
+ByteVector Chunk(const std::string& tag, std::uint32_t length) {
+    ByteVector chunk(tag.begin(), tag.end());
+    test::PutU32le(chunk, length);
+    chunk.insert(chunk.end(), length + (length & 1U), 0);
+    return chunk;
+}
+
+// A chunk header alone, claiming `length` bytes that do not follow.
+ByteVector ChunkHeader(const std::string& tag, std::uint32_t length) {
+    ByteVector header(tag.begin(), tag.end());
+    test::PutU32le(header, length);
+    return header;
+}
+
+struct FormatCase {
+    const char* name;
+    ByteVector wav;
+    std::string warning;  // empty: plays as recorded
+};
+
+void PrintTo(const FormatCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+class WavFormatWarnings : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(WavFormatWarnings, NameWhatTheFileHoldsAndWhatTheBankNeeds) {
+    EXPECT_EQ(WavFormatWarning("3.wav", ReadWavSoundFormat(MemoryByteSource(GetParam().wav))), GetParam().warning);
+}
+
+const std::string kNeeds = "; the bank needs mono, 16-bit, played at 32004 Hz.";
+const ByteVector kTwoSamples = {1, 0, 2, 0};
+
+test::WavFormatFields Format(std::uint16_t code, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+    return {code, channels, rate, bits, std::nullopt};
+}
+
+ByteVector Truncated(ByteVector bytes, std::size_t length) {
+    bytes.resize(length);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WavFormatWarnings,
+    ::testing::Values(
+        FormatCase{"PlainMono16At32004", test::PlainWav({1, 2}), ""},
+        FormatCase{"Stereo", test::WavWithFormat(Format(1, 2, 32004, 16), kTwoSamples),
+                   "3.wav: Warning: holds stereo, 16-bit, 32004 Hz" + kNeeds},
+        FormatCase{"EightBit44100", test::WavWithFormat(Format(1, 1, 44100, 8), kTwoSamples),
+                   "3.wav: Warning: holds mono, 8-bit, 44100 Hz" + kNeeds},
+        FormatCase{"FloatingPoint", test::WavWithFormat(Format(3, 2, 48000, 32), kTwoSamples),
+                   "3.wav: Warning: holds stereo, 32-bit floating point, 48000 Hz" + kNeeds},
+        FormatCase{"SixChannelsCoded", test::WavWithFormat(Format(2, 6, 32004, 4), kTwoSamples),
+                   "3.wav: Warning: holds 6 channels, 4-bit coded (format 2), 32004 Hz" + kNeeds},
+        FormatCase{"RateOnly32000", test::PlainWav({1, 2}, 32000),
+                   "3.wav: Warning: holds mono, 16-bit, 32000 Hz" + kNeeds},
+        FormatCase{"ExtensiblePcmIsFine", test::WavWithFormat({1, 1, 32004, 16, std::uint16_t{1}}, kTwoSamples), ""},
+        FormatCase{"ExtensibleFloat", test::WavWithFormat({1, 1, 32004, 32, std::uint16_t{3}}, kTwoSamples),
+                   "3.wav: Warning: holds mono, 32-bit floating point, 32004 Hz" + kNeeds},
+        // Chunks before the format chunk are stepped over, padding included.
+        FormatCase{"FormatAfterOddLengthChunk",
+                   test::WavWithFormat(Format(1, 2, 22050, 16), kTwoSamples, Chunk("LIST", 5)),
+                   "3.wav: Warning: holds stereo, 16-bit, 22050 Hz" + kNeeds},
+        FormatCase{"NoFormatBeforeData", test::WavWithFormat(Format(1, 1, 32004, 16), kTwoSamples, Chunk("data", 4)),
+                   "3.wav: Warning: no format chunk found" + kNeeds},
+        FormatCase{"FormatChunkCutShort", Truncated(test::PlainWav({}), 30),
+                   "3.wav: Warning: no format chunk found" + kNeeds},
+        FormatCase{"ChunkLengthPastTheEnd",
+                   test::WavWithFormat(Format(1, 1, 32004, 16), {}, ChunkHeader("JUNK", 0xFFFFFFF0U)),
+                   "3.wav: Warning: no format chunk found" + kNeeds}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 }  // namespace
 }  // namespace melvo
