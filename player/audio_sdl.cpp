@@ -1,7 +1,6 @@
 #include "player/audio_sdl.hpp"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <thread>
 
 #include "platform/console.hpp"
+#include "platform/sound_library.hpp"
 #include "player/audio_fill.hpp"
 
 namespace melvo {
@@ -39,44 +39,6 @@ void FillAudio(void* /*userdata*/, Uint8* stream, int length) {
     FillAudioBuffer(*playback.player, *playback.frames, &platform::WriteStdout,
                     std::span<std::uint8_t>(stream, static_cast<std::size_t>(length)));
 }
-
-// ALSA's library prints its own errors (one "cannot find card" line per
-// device SDL tries) on standard error. While SDL looks for a device they are
-// dropped, so the player's one warning line is what the user sees. The
-// library is reached by name, as SDL itself loads it: a system without it
-// has nothing to silence.
-extern "C" {
-using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
-using AlsaSetErrorHandler = int (*)(AlsaErrorHandler handler);
-static void DropAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
-                          const char* /*format*/, ...) {}
-}
-
-class AlsaErrorsSilenced {
-public:
-    AlsaErrorsSilenced() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
-        if (library_ != nullptr) {
-            setHandler_ = reinterpret_cast<AlsaSetErrorHandler>(dlsym(library_, "snd_lib_error_set_handler"));
-        }
-        if (setHandler_ != nullptr) {
-            setHandler_(DropAlsaError);
-        }
-    }
-    ~AlsaErrorsSilenced() {
-        if (setHandler_ != nullptr) {
-            setHandler_(nullptr);  // ALSA's own printing again
-        }
-        if (library_ != nullptr) {
-            dlclose(library_);
-        }
-    }
-    AlsaErrorsSilenced(const AlsaErrorsSilenced&) = delete;
-    AlsaErrorsSilenced& operator=(const AlsaErrorsSilenced&) = delete;
-
-private:
-    void* library_;
-    AlsaSetErrorHandler setHandler_ = nullptr;
-};
 
 // No structure for the obtained format: SDL then converts to whatever the
 // device runs at, so the song never plays at another rate.
@@ -119,10 +81,10 @@ AudioStart StartAudio(Player& player, const StaffText& staves) {
     playback.frames.emplace(player.song(), player.bank(), staves, style);
 
     // The platform layer owns the signal handlers that restore the terminal.
-    std::optional<AlsaErrorsSilenced> alsaSilenced(std::in_place);
+    std::optional<platform::SoundLibraryErrorsSilenced> soundLibrarySilenced(std::in_place);
     SDL_Init(SDL_INIT_AUDIO | SDL_INIT_NOPARACHUTE);
     const bool opened = OpenDevice();
-    alsaSilenced.reset();
+    soundLibrarySilenced.reset();
     if (!opened) {
         const std::string warning = NoAudioDeviceWarning(SDL_GetError());
         std::fputs(warning.c_str(), stderr);
