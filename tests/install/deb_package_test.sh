@@ -8,11 +8,11 @@ cpack="$1"
 build="$2"
 
 missing=""
-for program in dpkg-deb dpkg-shlibdeps; do
+for program in dpkg-deb dpkg-shlibdeps file; do
     command -v "$program" >/dev/null || missing="$missing $program"
 done
 if [ -n "$missing" ]; then
-    echo "cannot build the package: missing$missing (Debian package dpkg-dev)"
+    echo "cannot build the package: missing$missing (Debian packages dpkg-dev and file)"
     [ -n "${MELVO_NO_SKIP:-}" ] && exit 1
     exit 77
 fi
