@@ -67,8 +67,12 @@ std::variant<InstrumentBank, RenderFailure> LoadBank(const RenderRequest& reques
     const std::string bankName = FieldText(song.bankName);
     BankLoadResult bank = FindSongBank(request.programPath, bankName);
     if (const auto* error = std::get_if<BankLoadError>(&bank)) {
-        const std::string directory = InstrumentsDirectory(platform::ProgramDirectory(request.programPath.c_str()));
-        return RenderFailure{"bank " + notation::QuotedText(bankName) + " (looked for in " + directory + ", then " +
+        // Every directory of the search, so the message says all the places looked in.
+        std::string places;
+        for (const std::string& directory : BankDirectories(platform::ProgramDirectory(request.programPath.c_str()))) {
+            places += places.empty() ? directory : " and " + directory;
+        }
+        return RenderFailure{"bank " + notation::QuotedText(bankName) + " (looked for in " + places + ", then " +
                              std::string(kDefaultBankName) + " there): " + std::string(BankLoadMessage(*error))};
     }
     return std::get<InstrumentBank>(std::move(bank));

@@ -163,8 +163,8 @@ TEST(RenderBankSearch, FindsTheBankAsThePlayerDoes) {
     const auto result = test::RunProcess({program, "render", (dir / "song.mvs").string(), (dir / "out.wav").string()});
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardError, "melvo render: bank \"missing\\x1B.mvi\" (looked for in " +
-                                        (dir / "bin" / "instruments").string() +
-                                        "/, then default.mvi there): error loading file\n");
+                                        (dir / "bin" / "instruments").string() + "/ and " + (dir / "bin").string() +
+                                        "/../share/melvo/instruments/, then default.mvi there): error loading file\n");
 }
 
 TEST_F(RenderRun, FailuresWriteNothingAndKeepAnOldFile) {
