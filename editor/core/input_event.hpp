@@ -1,0 +1,82 @@
+// Input as the controller sees it: keys by their own codes, the pointer at
+// logical canvas coordinates, typed text. The shell turns the window
+// system's events into these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace melvo::editor {
+
+// A key: printable keys by their unshifted character ('a', '=', '-'),
+// the others from 256 up.
+enum KeyCode : int {
+    kKeyNone = 0,
+    kKeyLeft = 256,
+    kKeyRight,
+    kKeyUp,
+    kKeyDown,
+    kKeyPageUp,
+    kKeyPageDown,
+    kKeyHome,
+    kKeyEnd,
+    kKeyEnter,
+    kKeyDelete,
+    kKeyBackspace,
+    kKeyInsert,
+    kKeyEscape,
+    kKeyTab,
+    kKeyF1,
+    kKeyF2,
+    kKeyF3,
+    kKeyF4,
+    kKeyF11,
+    kKeyKeypadPlus,
+    kKeyKeypadMinus,
+};
+
+enum Modifier : unsigned {
+    kModNone = 0,
+    kModShift = 1,
+    kModCtrl = 2,
+    kModAlt = 4,
+};
+
+enum class EventKind { Key, PointerDown, PointerMove, PointerUp, Text, Wheel, CloseRequest };
+enum class PointerButton { Left, Right };
+
+struct InputEvent {
+    EventKind kind = EventKind::Key;
+    int key = kKeyNone;
+    unsigned modifiers = kModNone;
+    bool repeat = false;  // a held key's repetition
+    int x = 0;            // canvas pixel
+    int y = 0;
+    PointerButton button = PointerButton::Left;
+    int wheel = 0;  // steps; positive scrolls toward the song's end
+    std::string text;
+
+    static InputEvent KeyPress(int key, unsigned modifiers = kModNone, bool repeat = false) {
+        InputEvent event;
+        event.key = key;
+        event.modifiers = modifiers;
+        event.repeat = repeat;
+        return event;
+    }
+    static InputEvent Pointer(EventKind kind, int x, int y, PointerButton button = PointerButton::Left) {
+        InputEvent event;
+        event.kind = kind;
+        event.x = x;
+        event.y = y;
+        event.button = button;
+        return event;
+    }
+    static InputEvent Typed(std::string text) {
+        InputEvent event;
+        event.kind = EventKind::Text;
+        event.text = std::move(text);
+        return event;
+    }
+};
+
+}  // namespace melvo::editor
