@@ -41,6 +41,15 @@ void Controller::Reset(const SongRecord& song) {
     dragButton_.reset();
 }
 
+void Controller::ReplaceSong(const SongRecord& song) {
+    document_.CloseStep();
+    document_.Apply([&song](SongRecord& s) {
+        s = song;
+        return EditResult{};
+    });
+    document_.CloseStep();
+}
+
 void Controller::SetPlayingBeat(int beat) {
     playingBeat_ = beat;
     if (beat >= 0 && (beat < firstBeat_ || beat >= firstBeat_ + kVisibleBeats)) {

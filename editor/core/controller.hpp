@@ -56,6 +56,8 @@ public:
     void SetPlaying(bool playing) { playing_ = playing; }
     void SetHasFile(bool hasFile) { hasFile_ = hasFile; }
     void MarkSaved() { document_.MarkSaved(); }
+    // The whole song replaced as one undoable change (a recovery copy restored).
+    void ReplaceSong(const SongRecord& song);
     // The start-up question about a recovery copy.
     void AskAboutRecovery(std::string what);
 

@@ -162,6 +162,17 @@ void DrawStaff(Canvas& canvas, const ViewModel& view) {
     }
 }
 
+void DrawLegend(Canvas& canvas) {
+    const int y = kScrollBar.y + kScrollBar.h + 8;
+    int x = canvas.Text(kStaffLeft, y, "Voices:", kInk) + kGlyphAdvance;
+    static constexpr std::array<const char*, 3> kVoiceNames = {"A", "B", "C"};
+    for (int voice = 0; voice < kSlotsPerBeat; ++voice) {
+        canvas.Frame({x, y - 1, kIconWidth, kIconHeight - 1}, kVoiceColours[voice]);
+        x = canvas.Text(x + kIconWidth + 2, y, kVoiceNames[static_cast<std::size_t>(voice)], kInk) + kGlyphAdvance * 2;
+    }
+    canvas.Text(x + kGlyphAdvance * 2, y, "F1 keys  a-o instrument  Enter place  Space play", kFaint);
+}
+
 void DrawStatus(Canvas& canvas, const ViewModel& view) {
     canvas.HLine(0, kStatusTop - 2, kCanvasWidth, kFaint);
     std::string status = view.dirty ? "* " : "  ";
@@ -216,6 +227,7 @@ void DrawView(const ViewModel& view, Canvas& canvas) {
     DrawHeader(canvas, view);
     DrawPalette(canvas, view);
     DrawStaff(canvas, view);
+    DrawLegend(canvas);
     DrawStatus(canvas, view);
     if (view.help) {
         DrawHelp(canvas);

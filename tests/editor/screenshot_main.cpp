@@ -1,0 +1,50 @@
+// melvoedit_screenshot SONG.mvs OUT.png [SCALE]: the editor's picture of a
+// song, as the window shows it after a few edits, written as a PNG.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "editor/core/controller.hpp"
+#include "editor/files/open_file.hpp"
+#include "editor/view/view.hpp"
+#include "tests/editor/png_writer.hpp"
+
+int main(int argc, char** argv) {
+    using namespace melvo::editor;
+    if (argc < 3) {
+        std::fputs("usage: melvoedit_screenshot SONG.mvs OUT.png [SCALE]\n", stderr);
+        return 2;
+    }
+    const auto opened = OpenAnyFile(argv[1]);
+    if (const auto* failure = std::get_if<OpenFailure>(&opened)) {
+        std::fprintf(stderr, "%s\n", failure->message.c_str());
+        return 1;
+    }
+    Controller controller(std::get<OpenedFile>(opened).song);
+    controller.SetHasFile(true);
+    const std::string path = argv[1];
+    controller.SetFileName(path.substr(path.find_last_of('/') + 1));
+    // A user at work: an instrument chosen, the cursor moved on, a few beats selected.
+    for (const InputEvent& event : {InputEvent::KeyPress('c'), InputEvent::KeyPress(kKeyRight),
+                                    InputEvent::KeyPress(kKeyRight), InputEvent::KeyPress(kKeyRight),
+                                    InputEvent::KeyPress(kKeyUp), InputEvent::KeyPress(kKeyUp),
+                                    InputEvent::KeyPress(kKeyRight, kModShift), InputEvent::KeyPress(kKeyRight, kModShift),
+                                    InputEvent::KeyPress(kKeyRight, kModShift)}) {
+        controller.Handle(event);
+    }
+    controller.SetPlayingBeat(1);
+    controller.SetMessage("3 beats selected");
+    Canvas canvas(kCanvasWidth, kCanvasHeight);
+    DrawView(controller.View(), canvas);
+    const int scale = argc > 3 ? std::atoi(argv[3]) : 1;
+    if (scale < 1 || scale > 8) {
+        return 2;
+    }
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kCanvasHeight * scale; ++y) {
+        for (int x = 0; x < kCanvasWidth * scale; ++x) {
+            pixels.push_back(canvas.At(x / scale, y / scale));
+        }
+    }
+    return melvo::test::WritePng(argv[2], kCanvasWidth * scale, kCanvasHeight * scale, pixels) ? 0 : 1;
+}
