@@ -73,8 +73,8 @@ bool Controller::WantsText() const {
 
 std::vector<Request> Controller::Handle(const InputEvent& event) {
     std::vector<Request> out;
-    if (event.kind != EventKind::PointerMove) {
-        refusedCell_.reset();
+    if (event.kind == EventKind::Key || event.kind == EventKind::PointerDown) {
+        refusedCell_.reset();  // the cue lasts until the next action
     }
     switch (event.kind) {
         case EventKind::Key:
