@@ -1,0 +1,156 @@
+// The picture: drawn by the view, shown through SDL's software renderer as
+// the window shows it, and read back; every pixel painted in an
+// instrument's colour must hit-test to a place that holds that instrument.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "editor/core/controller.hpp"
+#include "editor/view/instrument_icons.hpp"
+#include "editor/view/pixel_font.hpp"
+#include "editor/view/view.hpp"
+
+namespace melvo::editor {
+namespace {
+
+NoteSlot Note(int pitch, int instrument) {
+    return {static_cast<std::uint8_t>(pitch), static_cast<std::uint8_t>(instrument)};
+}
+
+// Every instrument and every voice on screen: three notes a beat where they fit.
+SongRecord Busy() {
+    SongRecord song = EmptySong(150);
+    for (int beat = 0; beat < 32; ++beat) {
+        for (int slot = 0; slot < 3; ++slot) {
+            const int pitch = 1 + (beat * 5 + slot * 4) % 13;
+            song.notes[static_cast<std::size_t>(beat)][static_cast<std::size_t>(slot)] = Note(pitch, (beat + slot * 5) % 15);
+        }
+    }
+    return song;
+}
+
+// The canvas as SDL's software renderer draws it into a surface, read back.
+std::vector<Colour> ThroughSdl(const Canvas& canvas) {
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
+        SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+    EXPECT_NE(surface, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
+    EXPECT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             canvas.width(), canvas.height());
+    SDL_UpdateTexture(texture, nullptr, canvas.pixels().data(), canvas.width() * 4);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    std::vector<Colour> pixels(canvas.pixels().size());
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), canvas.width() * 4);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    return pixels;
+}
+
+class ViewPicture : public ::testing::TestWithParam<int> {};  // the first beat shown
+
+TEST_P(ViewPicture, InstrumentColouredPixelsHitWhatHoldsThatInstrument) {
+    const SongRecord song = Busy();
+    Controller controller(song);
+    InputEvent scroll;
+    scroll.kind = EventKind::Wheel;
+    scroll.wheel = GetParam() / 4;
+    controller.Handle(scroll);
+    const ViewModel view = controller.View();
+    ASSERT_EQ(view.firstBeat, GetParam());
+    Canvas canvas(kCanvasWidth, kCanvasHeight);
+    DrawView(view, canvas);
+    const std::vector<Colour> shown = ThroughSdl(canvas);
+    ASSERT_EQ(shown, canvas.pixels()) << "the window shows exactly the canvas";
+
+    std::map<Colour, int> instrumentOfColour;
+    for (int i = 0; i < kInstrumentCount; ++i) {
+        instrumentOfColour[InstrumentColour(i)] = i;
+    }
+    ASSERT_EQ(instrumentOfColour.size(), 15u) << "every instrument has a colour of its own";
+    std::map<int, int> pixelsOfInstrument;
+    for (int y = 0; y < kCanvasHeight; ++y) {
+        for (int x = 0; x < kCanvasWidth; ++x) {
+            const auto found = instrumentOfColour.find(shown[static_cast<std::size_t>(y * kCanvasWidth + x)]);
+            if (found == instrumentOfColour.end()) {
+                continue;
+            }
+            const int instrument = found->second;
+            ++pixelsOfInstrument[instrument];
+            const Hit hit = HitTest(x, y, view.firstBeat);
+            if (hit.kind == HitKind::Instrument) {
+                EXPECT_EQ(hit.value, instrument) << "palette pixel " << x << "," << y;
+                continue;
+            }
+            ASSERT_EQ(hit.kind, HitKind::StaffCell) << "pixel " << x << "," << y << " of instrument " << instrument;
+            const BeatNotes& notes = song.notes[static_cast<std::size_t>(hit.beat)];
+            EXPECT_TRUE(std::find(notes.begin(), notes.end(), Note(hit.pitch, instrument)) != notes.end())
+                << "pixel " << x << "," << y << " shows instrument " << instrument << " but hits beat " << hit.beat
+                << " pitch " << hit.pitch;
+        }
+    }
+    EXPECT_EQ(pixelsOfInstrument.size(), 15u) << "all 15 icons are drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scrolled, ViewPicture, ::testing::Values(0, 16, 80));
+
+TEST(ViewPicture, EachNoteIsDrawnWhereItsCellIs) {
+    for (int slot = 0; slot < 3; ++slot) {
+        for (const int pitch : {1, 7, 13}) {
+            SongRecord song = EmptySong(150);
+            song.notes[5][static_cast<std::size_t>(slot)] = Note(pitch, 6);
+            Controller controller(song);
+            Canvas canvas(kCanvasWidth, kCanvasHeight);
+            DrawView(controller.View(), canvas);
+            const Rect icon = NoteIconRect(5, pitch, slot, 0);
+            int painted = 0;
+            for (int dy = 0; dy < icon.h; ++dy) {
+                for (int dx = 0; dx < icon.w; ++dx) {
+                    if (IconCovers(6, dx, dy)) {
+                        EXPECT_EQ(HitTest(icon.x + dx, icon.y + dy, 0), (Hit{HitKind::StaffCell, 5, pitch, 0}));
+                        painted += canvas.At(icon.x + dx, icon.y + dy) == InstrumentColour(6) ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_GT(painted, 30) << "slot " << slot << " pitch " << pitch;
+        }
+    }
+}
+
+TEST(ViewPicture, ControlsHitWhereTheyAreDrawn) {
+    struct Control {
+        Rect rect;
+        HitKind kind;
+    };
+    for (const Control& control : {Control{kPlayButton, HitKind::Play}, Control{kStopButton, HitKind::Stop},
+                                   Control{kLoopButton, HitKind::Loop}, Control{kEraserButton, HitKind::Eraser},
+                                   Control{kTempoUp, HitKind::TempoUp}, Control{kTempoDown, HitKind::TempoDown},
+                                   Control{kTitleField, HitKind::TitleField}, Control{kBankField, HitKind::BankField}}) {
+        Canvas canvas(kCanvasWidth, kCanvasHeight);
+        DrawView(Controller(EmptySong(150)).View(), canvas);
+        bool drawn = false;
+        for (int y = control.rect.y; y < control.rect.y + control.rect.h; ++y) {
+            for (int x = control.rect.x; x < control.rect.x + control.rect.w; ++x) {
+                EXPECT_EQ(HitTest(x, y, 0).kind, control.kind);
+                drawn = drawn || canvas.At(x, y) != kBackground;
+            }
+        }
+        EXPECT_TRUE(drawn || control.kind == HitKind::TitleField || control.kind == HitKind::BankField);
+    }
+    EXPECT_EQ(HitTest(0, 0, 0).kind, HitKind::Nothing);
+    EXPECT_EQ(HitTest(kCanvasWidth - 1, kCanvasHeight - 1, 0).kind, HitKind::Nothing);
+}
+
+TEST(ViewText, TempoAndPitchNames) {
+    EXPECT_EQ(TempoText(150), "150 (482.1 bpm, 11.95 s a pass)");
+    EXPECT_EQ(TempoText(0), "0 (3.2 bpm, 1799.81 s a pass)");
+    EXPECT_EQ(PitchName(1), "B3");
+    EXPECT_EQ(PitchName(13), "G5");
+    EXPECT_EQ(PitchName(14), "?");
+    EXPECT_EQ(Glyph('\x01'), Glyph('?')) << "bytes the font lacks show as '?'";
+}
+
+}  // namespace
+}  // namespace melvo::editor
