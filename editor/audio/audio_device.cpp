@@ -6,6 +6,8 @@
 #include <cstring>
 #include <span>
 
+#include "platform/sound_library.hpp"
+
 namespace melvo::editor {
 namespace {
 
@@ -22,7 +24,26 @@ void FillFromEngine(void* userdata, Uint8* stream, int length) {
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(AudioEngine& engine, std::string& reason) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    return OpenOn(nullptr, engine, reason);
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::OpenSilent(AudioEngine& engine, std::string& reason) {
+    return OpenOn("dummy", engine, reason);
+}
+
+// `driver`: SDL's audio driver to use, or null for the one SDL chooses.
+std::unique_ptr<AudioDevice> AudioDevice::OpenOn(const char* driver, AudioEngine& engine, std::string& reason) {
+    // The editor says once that it has no sound; the sound library's own
+    // lines about each device SDL tries would only bury that.
+    const platform::SoundLibraryErrorsSilenced soundLibrarySilenced;
+    if (driver != nullptr) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    }
+    const bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (driver != nullptr) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (!started) {
         reason = SDL_GetError();
         return nullptr;
     }

@@ -22,6 +22,10 @@ public:
     // and takes the size granted, and starts calling `engine`, which must
     // outlive the device. Empty, with `reason` set, when no device opens.
     static std::unique_ptr<AudioDevice> Open(AudioEngine& engine, std::string& reason);
+    // The same on SDL's dummy driver, whatever the environment names: no
+    // sound, but the engine is called in time, so that playback and its beat
+    // go on when there is no device.
+    static std::unique_ptr<AudioDevice> OpenSilent(AudioEngine& engine, std::string& reason);
 
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -32,6 +36,7 @@ public:
     int bufferSamples() const { return bufferSamples_; }
 
 private:
+    static std::unique_ptr<AudioDevice> OpenOn(const char* driver, AudioEngine& engine, std::string& reason);
     AudioDevice(std::uint32_t device, int bufferSamples) : device_(device), bufferSamples_(bufferSamples) {}
 
     std::uint32_t device_;  // SDL_AudioDeviceID

@@ -1,6 +1,7 @@
 // The SDL2 device around the engine, on SDL's stand-in drivers: it opens and
 // says what buffer it got, what reaches the "disk" device is the engine's
-// playback, and a driver that does not exist gives a reason.
+// playback, a driver that does not exist gives a reason, and the silent
+// stand-in opens whatever the environment names.
 #include "editor/audio/audio_device.hpp"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,18 @@ TEST(AudioDeviceTest, AnUnknownDriverGivesNoDeviceAndAReason) {
     std::string reason;
     EXPECT_EQ(AudioDevice::Open(engine, reason), nullptr);
     EXPECT_FALSE(reason.empty());
+}
+
+// Without a device the editor still plays, silently, and its beat moves on.
+TEST(AudioDeviceTest, OpensSilentlyWhateverDriverTheEnvironmentNames) {
+    UseDriver("bogus");
+    const InstrumentBank bank = NoiseBank();
+    AudioEngine engine(bank);
+    std::string reason;
+    const auto device = AudioDevice::OpenSilent(engine, reason);
+    ASSERT_NE(device, nullptr) << reason;
+    ASSERT_TRUE(engine.Play(RandomSong(150, 3), 70, true));
+    EXPECT_TRUE(WaitFor([&] { return engine.PlayingBeat() >= 70; }));
 }
 
 }  // namespace
