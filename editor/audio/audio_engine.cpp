@@ -97,8 +97,7 @@ void AudioEngine::Take(const Command& command) {
 void AudioEngine::StartPlayback(const Command& command) {
     liveSong_ = command.song;
     playerTempo_ = liveSong_.tempo;
-    player_.emplace(playerTempo_, liveSong_, *bank_,
-                    std::int64_t{command.beat} * SamplesPerBeat(playerTempo_));
+    player_.emplace(playerTempo_, liveSong_, *bank_, std::int64_t{command.beat} * SamplesPerBeat(playerTempo_));
     state_ = PlayState::Playing;
     loop_ = command.loop;
 }
@@ -177,6 +176,9 @@ void AudioEngine::ApplyNewTempo() {
 }
 
 void AudioEngine::MixPreviews(std::span<std::int16_t> out) {
+    if (out.empty()) {
+        return;  // a preview not yet started has no voice sounding either
+    }
     for (std::optional<Player>& preview : previews_) {
         if (!preview) {
             continue;

@@ -16,19 +16,17 @@
 namespace melvo::editor::test {
 namespace {
 
-using namespace std::chrono_literals;
-
 void UseDriver(const char* name) { ASSERT_EQ(setenv("SDL_AUDIODRIVER", name, 1), 0); }
 
 // Waits until `done` holds, for at most a few seconds of a busy machine.
 template <typename Condition>
 bool WaitFor(Condition done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
 }

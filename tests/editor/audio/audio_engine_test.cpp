@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/editor/audio/allocation_counter.hpp"
 #include "tests/editor/audio/engine_fixtures.hpp"
 
 namespace melvo::editor::test {
@@ -126,6 +127,7 @@ TEST_P(PreviewTest, StartsAtTheNextBufferAsTheSequencerPlaysIt) {
     constexpr std::size_t kBuffer = 512;
     EXPECT_EQ(RenderEngine(*engine_, 3 * kBuffer, kBuffer), std::vector<std::int16_t>(3 * kBuffer, 0));
     ASSERT_TRUE(engine_->Preview(c.instrument, c.pitch));
+    engine_->Render({});  // takes the command; the note starts with the first sample
     const std::size_t count = 40000;
     const std::vector<std::int16_t> expected = NoteAlone(bank_, c.instrument, c.pitch, count);
     const std::vector<std::int16_t> got = RenderEngine(*engine_, count, kBuffer);
@@ -138,13 +140,14 @@ TEST_P(PreviewTest, StartsAtTheNextBufferAsTheSequencerPlaysIt) {
     EXPECT_EQ(engine_->PlayingBeat(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notes, PreviewTest,
-    ::testing::Values(PreviewCase{"Piano", 0, 1, true}, PreviewCase{"HighPitch", 6, 13, true},
-                      PreviewCase{"SplitInstrumentLow", 12, 6, true}, PreviewCase{"SplitInstrumentHigh", 12, 7, true},
-                      PreviewCase{"LastInstrument", 14, 8, true}, PreviewCase{"EmptyBankSlot", 9, 5, false},
-                      PreviewCase{"PitchOutsideTheTable", 3, 16, false}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+INSTANTIATE_TEST_SUITE_P(Notes, PreviewTest,
+                         ::testing::Values(PreviewCase{"Piano", 0, 1, true}, PreviewCase{"HighPitch", 6, 13, true},
+                                           PreviewCase{"SplitInstrumentLow", 12, 6, true},
+                                           PreviewCase{"SplitInstrumentHigh", 12, 7, true},
+                                           PreviewCase{"LastInstrument", 14, 8, true},
+                                           PreviewCase{"EmptyBankSlot", 9, 5, false},
+                                           PreviewCase{"PitchOutsideTheTable", 3, 16, false}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(AudioEngineTest, APreviewDuringPlaybackAddsToItWithoutChangingIt) {
     const SongRecord song = RandomSong(150, 12);
@@ -227,18 +230,18 @@ TEST_P(EditDuringPlaybackTest, IsHeardFromTheNextBeatThatReachesIt) {
     // It changes nothing before the first start of the edited beat after the
     // edit arrived, and that start is where it is heard.
     const std::size_t arrivedInBeat = kFromBeat + c.sentAt / samplesPerBeat;
-    const std::size_t firstStart = static_cast<std::size_t>(c.editBeat) > arrivedInBeat ||
-                                           (c.sentAt % samplesPerBeat == 0 && c.editBeat == static_cast<int>(arrivedInBeat))
-                                       ? static_cast<std::size_t>(c.editBeat)
-                                       : static_cast<std::size_t>(c.editBeat) + kBeatsPerSong;
+    const std::size_t firstStart =
+        static_cast<std::size_t>(c.editBeat) > arrivedInBeat ||
+                (c.sentAt % samplesPerBeat == 0 && c.editBeat == static_cast<int>(arrivedInBeat))
+            ? static_cast<std::size_t>(c.editBeat)
+            : static_cast<std::size_t>(c.editBeat) + kBeatsPerSong;
     const std::size_t heardAt = (firstStart - kFromBeat) * samplesPerBeat;
     const std::vector<std::int16_t> unedited = SequencerFromBeat(before, bank_, kFromBeat, count);
     EXPECT_EQ(FirstDifference(got, unedited), heardAt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, EditDuringPlaybackTest,
-                         ::testing::Values(EditCase{"LaterBeat", 14, 3 * 512},
-                                           EditCase{"NextBeat", 11, 1200},
+                         ::testing::Values(EditCase{"LaterBeat", 14, 3 * 512}, EditCase{"NextBeat", 11, 1200},
                                            EditCase{"SoundingBeatWaitsForTheNextPass", 10, 2000},
                                            EditCase{"EarlierBeatWaitsForTheNextPass", 4, 9000}),
                          [](const auto& tested) { return std::string(tested.param.name); });
@@ -306,6 +309,36 @@ TEST_F(AudioEngineTest, AFullQueueRefusesCommandsUntilTheAudioThreadTakesThem) {
         ASSERT_TRUE(engine_->Stop());
     }
     EXPECT_FALSE(engine_->Stop());
+}
+
+// The audio thread must never wait on the memory allocator: every command,
+// its song included, is taken and played with what the engine holds.
+TEST_F(AudioEngineTest, RenderNeitherAllocatesNorFrees) {
+    const SongRecord song = RandomSong(150, 40);
+    SongRecord edited = RandomSong(90, 41);
+    std::vector<std::int16_t> buffer(512);
+    ASSERT_TRUE(engine_->Play(song, 0, true));
+    ASSERT_TRUE(engine_->Preview(14, 1));
+    ASSERT_TRUE(engine_->Preview(3, 9));
+
+    const CountAllocations counter;
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 50 == 0) {
+            // Commands sent between buffers, as from the UI thread; only
+            // the buffers' allocations matter, and sending makes none.
+            ASSERT_TRUE(engine_->ReplaceSong(i % 100 == 0 ? edited : song));
+            ASSERT_TRUE(engine_->Preview(static_cast<std::uint8_t>(i % 15), 5));
+        }
+        if (i == 1500) {
+            ASSERT_TRUE(engine_->Play(song, 94, false));  // ends, rings out and stops
+        }
+        if (i == 1990) {
+            ASSERT_TRUE(engine_->Stop());
+        }
+        engine_->Render(buffer);
+    }
+    EXPECT_EQ(counter.allocations(), 0U);
+    EXPECT_EQ(counter.releases(), 0U);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ namespace melvo::editor::test {
 inline InstrumentBank NoiseBank() {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> value(-32768, 32767);
-    constexpr std::array<std::size_t, kBankSlotCount> kLengths = {3000, 1,    700,  9000, 12000, 2500, 20000, 4000,
-                                                                  333,  0,    8000, 6000, 5000,  7000, 3983,  30000};
+    constexpr std::array<std::size_t, kBankSlotCount> kLengths = {3000, 1, 700,  9000, 12000, 2500, 20000, 4000,
+                                                                  333,  0, 8000, 6000, 5000,  7000, 3983,  30000};
     InstrumentBank bank;
     for (std::size_t slot = 0; slot < kLengths.size(); ++slot) {
         std::vector<std::int16_t> samples(kLengths[slot]);
