@@ -4,10 +4,11 @@
 set(CPACK_PACKAGE_NAME melvo)
 set(CPACK_PACKAGE_VENDOR "Melvo")
 set(CPACK_PACKAGE_CONTACT "Melvo developers <melvo@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player, save-state tool and module converter for Mario Paint songs")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player, editor, save-state tool and module converter for Mario Paint songs")
 set(CPACK_PACKAGE_DESCRIPTION "melvoplay plays Mario Paint songs (.mvs) with instrument banks (.mvi)\n\
 through SDL; melvotool rips songs from ZSNES save states, injects them back and\n\
 builds banks from WAV files; modmelvo converts Amiga modules into songs.\n\
+melvoedit is a song editor with a window of its own (SDL2).\n\
 A default bank and three demo songs are included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -57,6 +57,15 @@ void Controller::SetPlayingBeat(int beat) {
     }
 }
 
+std::vector<Request> Controller::DropFile(const std::string& path) {
+    if (!dirty()) {
+        return {{RequestKind::Open, 0, 0, 0, path}};
+    }
+    droppedPath_ = path;
+    Ask(Question::OpenUnsaved, "Unsaved changes. Open the dropped file anyway? (y/n)");
+    return {};
+}
+
 void Controller::AskAboutRecovery(std::string what) { Ask(Question::Recovery, std::move(what)); }
 
 void Controller::Ask(Question question, std::string prompt) {
@@ -68,7 +77,8 @@ void Controller::Ask(Question question, std::string prompt) {
 
 bool Controller::WantsText() const {
     return editing_ != TextFieldId::None ||
-           (question_ != Question::None && question_ != Question::QuitUnsaved && question_ != Question::Recovery);
+           (question_ != Question::None && question_ != Question::QuitUnsaved && question_ != Question::OpenUnsaved &&
+            question_ != Question::Recovery);
 }
 
 std::vector<Request> Controller::Handle(const InputEvent& event) {
@@ -240,13 +250,16 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
 
 void Controller::HandleQuestionKey(const InputEvent& event, std::vector<Request>& out) {
     const Question question = question_;
-    const bool yesNo = question == Question::QuitUnsaved || question == Question::Recovery;
+    const bool yesNo =
+        question == Question::QuitUnsaved || question == Question::OpenUnsaved || question == Question::Recovery;
     if (yesNo) {
         if (event.key == 'y' || event.key == 'n' || event.key == kKeyEscape) {
             question_ = Question::None;
             const bool yes = event.key == 'y';
             if (question == Question::QuitUnsaved && yes) {
                 out.push_back(Simple(RequestKind::Quit));
+            } else if (question == Question::OpenUnsaved && yes) {
+                out.push_back({RequestKind::Open, 0, 0, 0, droppedPath_});
             } else if (question == Question::Recovery) {
                 out.push_back(Simple(yes ? RequestKind::RestoreRecovery : RequestKind::DiscardRecovery));
             }

@@ -48,6 +48,9 @@ public:
     // Handles one event; what the shell must do comes back in order.
     std::vector<Request> Handle(const InputEvent& event);
 
+    // A file dropped on the window: opened at once, or after a question
+    // when there are unsaved changes.
+    std::vector<Request> DropFile(const std::string& path);
     // Starts over with another song (a file opened), history and all.
     void Reset(const SongRecord& song);
     // What the shell tells the controller.
@@ -73,7 +76,7 @@ public:
     int firstBeat() const { return firstBeat_; }
 
 private:
-    enum class Question { None, SaveAs, Open, Export, ChooseBank, QuitUnsaved, Recovery };
+    enum class Question { None, SaveAs, Open, Export, ChooseBank, QuitUnsaved, OpenUnsaved, Recovery };
 
     void HandleKey(const InputEvent& event, std::vector<Request>& out);
     void HandleAction(Action action, const InputEvent& event, std::vector<Request>& out);
@@ -116,6 +119,7 @@ private:
     Question question_ = Question::None;
     std::string questionPrompt_;
     std::string answer_;
+    std::string droppedPath_;
 
     TextFieldId editing_ = TextFieldId::None;
     std::uint32_t fieldMergeKey_ = 0;

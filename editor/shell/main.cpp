@@ -146,6 +146,10 @@ int Run(const std::string& path, const char* argv0) {
                 do {
                     if (PictureEvent(event)) {
                         redraw = true;
+                    } else if (event.type == SDL_DROPFILE) {
+                        session.Drop(event.drop.file);
+                        SDL_free(event.drop.file);
+                        redraw = true;
                     } else if (const auto input = melvo::editor::TranslateEvent(event)) {
                         running = session.Handle(*input) && running;
                         redraw = true;

@@ -77,7 +77,7 @@ void Session::StartSound() {
     }
     std::string reason;
     sound_ = Sound::Start(*bank_, reason);
-    if (!sound_ && !silentSaid_) {
+    if (!reason.empty() && !silentSaid_) {
         silentSaid_ = true;  // said once; the editor works on without sound
         controller_.SetMessage("no sound: " + reason);
     }
@@ -109,6 +109,12 @@ bool Session::Handle(const InputEvent& event) {
         recoveryDue_.reset();
     }
     return running_;
+}
+
+void Session::Drop(const std::string& path) {
+    for (const Request& request : controller_.DropFile(path)) {
+        Carry(request);
+    }
 }
 
 void Session::Carry(const Request& request) {

@@ -35,6 +35,8 @@ public:
 
     // Handles one event and everything it requests; true while the session goes on.
     bool Handle(const InputEvent& event);
+    // A file dropped on the window.
+    void Drop(const std::string& path);
     // Work that depends on time: the beat being heard, the recovery copy.
     // Returns true when the picture changed.
     bool Tick(Clock::time_point now);

@@ -14,8 +14,13 @@ namespace {
 class EngineSound final : public Sound {
 public:
     explicit EngineSound(const InstrumentBank& bank) : engine_(bank) {}
+    // The device, or else a silent one that keeps playback in time.
     bool Open(std::string& reason) {
         device_ = AudioDevice::Open(engine_, reason);
+        if (device_ == nullptr) {
+            std::string silentReason;
+            device_ = AudioDevice::OpenSilent(engine_, silentReason);
+        }
         return device_ != nullptr;
     }
     ~EngineSound() override { device_.reset(); }
@@ -36,6 +41,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Sound> Sound::Start(const InstrumentBank& bank, std::string& reason) {
+    reason.clear();
     auto sound = std::make_unique<EngineSound>(bank);
     if (!sound->Open(reason)) {
         return nullptr;

@@ -13,8 +13,9 @@ namespace melvo::editor {
 
 class Sound {
 public:
-    // Sound for `bank`, or none (and `reason` set) when there is no device.
-    // The bank must outlive the sound.
+    // Sound for `bank`. Without a device, `reason` says why, and the sound
+    // is a silent one (playback keeps its beat) or none at all. The bank
+    // must outlive the sound.
     static std::unique_ptr<Sound> Start(const InstrumentBank& bank, std::string& reason);
     virtual ~Sound() = default;
 

@@ -341,3 +341,20 @@ TEST(ControllerRandom, InvariantsHoldAndHistoryReturnsExactly) {
 
 }  // namespace
 }  // namespace melvo::editor
+
+namespace melvo::editor {
+namespace {
+
+TEST(ControllerFiles, ADroppedFileOpensAtOnceOrAfterAskingWhenUnsaved) {
+    Controller controller(EmptySong(150));
+    EXPECT_EQ(controller.DropFile("a.mvs"), (std::vector<Request>{{RequestKind::Open, 0, 0, 0, "a.mvs"}}));
+    controller.Handle(InputEvent::KeyPress(kKeyEnter));
+    EXPECT_TRUE(controller.DropFile("b.mvs").empty());
+    EXPECT_FALSE(controller.WantsText()) << "a yes-or-no question";
+    EXPECT_TRUE(controller.Handle(InputEvent::KeyPress('n')).empty());
+    controller.DropFile("b.mvs");
+    EXPECT_EQ(controller.Handle(InputEvent::KeyPress('y')), (std::vector<Request>{{RequestKind::Open, 0, 0, 0, "b.mvs"}}));
+}
+
+}  // namespace
+}  // namespace melvo::editor

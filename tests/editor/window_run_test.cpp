@@ -1,0 +1,250 @@
+// melvoedit as a user runs it: a real window on an X server of its own
+// (Xvfb), real key presses (xdotool), the song saved to disk, the sound
+// captured by SDL's disk driver, and a recovery copy left by a killed editor.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "formats/song_record.hpp"
+#include "formats/text_field.hpp"
+#include "player/bank_file.hpp"
+#include "player/sequencer.hpp"
+#include "formats/byte_source.hpp"
+#include "tests/support/fixtures.hpp"
+#include "tests/support/test_support.hpp"
+
+namespace melvo::editor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::ByteVector;
+
+bool OnPath(const std::string& tool) {
+    return test::RunProcess({"/bin/sh", "-c", "command -v " + tool}).exitStatus == 0;
+}
+
+// Skips, or fails under MELVO_NO_SKIP, when a tool is missing.
+void RequireTools() {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!OnPath(tool)) {
+            if (std::getenv("MELVO_NO_SKIP") != nullptr) {
+                FAIL() << "MELVO_NO_SKIP is set, but " << tool << " is not installed";
+            }
+            GTEST_SKIP() << tool << " is not installed (scripts/run-tests installs it)";
+        }
+    }
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = 15s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A bank whose slots are short ramps, so that every note is heard at once.
+std::vector<std::vector<std::int16_t>> RampSlots() {
+    std::vector<std::vector<std::int16_t>> slots;
+    for (int slot = 0; slot < 16; ++slot) {
+        std::vector<std::int16_t> samples;
+        for (int i = 0; i < 3000; ++i) {
+            samples.push_back(static_cast<std::int16_t>(((i * (slot + 3)) % 400 - 200) * 40 + 1));
+        }
+        slots.push_back(samples);
+    }
+    return slots;
+}
+
+class EditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RequireTools();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        fs::create_directories(dir_ / "bin" / "instruments");
+        fs::copy_file(fs::path(MELVO_BIN_DIR) / "melvoedit", editor_);
+        test::WriteFile(dir_ / "bin" / "instruments" / "default.mvi", test::BankFileBytes(RampSlots()));
+        fs::create_directories(dir_ / "state");
+        server_ = std::make_unique<test::RunningProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+            test::ProcessOptions{std::nullopt, false, {}, std::nullopt, dir_ / "display.txt"});
+        ASSERT_TRUE(WaitFor([this] { return ReadText(dir_ / "display.txt").find('\n') != std::string::npos; }))
+            << "Xvfb did not start";
+        const std::string number = ReadText(dir_ / "display.txt");
+        display_ = ":" + number.substr(0, number.find('\n'));
+    }
+    void TearDown() override {
+        editorProcess_.reset();
+        if (server_) {
+            server_->Stop(SIGTERM, 2s);
+        }
+    }
+
+    std::map<std::string, std::string> Environment(const std::string& capture) const {
+        return {{"DISPLAY", display_},
+                {"XDG_STATE_HOME", (dir_ / "state").string()},
+                {"SDL_AUDIODRIVER", "disk"},
+                {"SDL_DISKAUDIOFILE", (dir_ / capture).string()},
+                {"SDL_DISKAUDIODELAY", "2"},
+                {"MELVOEDIT_RECOVERY_SECONDS", "1"}};
+    }
+
+    void StartEditor(const fs::path& song, const std::string& capture) {
+        test::ProcessOptions options;
+        options.environment = Environment(capture);
+        options.standardOutputFile = dir_ / "editor-output.txt";
+        options.workingDirectory = dir_;
+        editorProcess_ = std::make_unique<test::RunningProcess>(std::vector<std::string>{editor_.string(), song.string()},
+                                                                options);
+    }
+
+    test::ProcessResult Xdotool(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        test::ProcessOptions options;
+        options.environment = {{"DISPLAY", display_}};
+        return test::RunProcess(argv, options);
+    }
+
+    // The editor's window, found by its title, given the keyboard.
+    std::string FocusWindow(const std::string& title) {
+        const test::ProcessResult found = Xdotool({"search", "--sync", "--name", title});
+        EXPECT_EQ(found.exitStatus, 0) << "no window named " << title;
+        const std::string window = found.standardOutput.substr(0, found.standardOutput.find('\n'));
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"mousemove", "--window", window, "5", "5"});
+        return window;
+    }
+
+    void Keys(const std::vector<std::string>& keys) {
+        std::vector<std::string> arguments = {"key", "--delay", "60"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        ASSERT_EQ(Xdotool(arguments).exitStatus, 0);
+    }
+
+    test::TempDir scratch_;
+    fs::path dir_ = scratch_.path();
+    fs::path editor_ = dir_ / "bin" / "melvoedit";
+    std::string display_;
+    std::unique_ptr<test::RunningProcess> server_;
+    std::unique_ptr<test::RunningProcess> editorProcess_;
+};
+
+NoteSlot Note(int pitch, int instrument) {
+    return {static_cast<std::uint8_t>(pitch), static_cast<std::uint8_t>(instrument)};
+}
+
+std::vector<std::int16_t> Samples(const fs::path& path) {
+    const ByteVector bytes = test::ReadFile(path);
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    }
+    return samples;
+}
+
+std::vector<std::int16_t> WithoutLeadingSilence(const std::vector<std::int16_t>& samples) {
+    const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    return {first, samples.end()};
+}
+
+TEST_F(EditorWindow, KeysMakeASongThatIsSavedAndPlayedAsThePlayerPlaysIt) {
+    const fs::path song = dir_ / "tune.mvs";
+    StartEditor(song, "first.raw");
+    FocusWindow("tune.mvs - melvoedit");
+    Keys({"c", "Return", "Right", "Up", "h", "Return", "Right", "Right", "Down", "Down", "Return", "minus", "ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(song); })) << "the song was not saved";
+    SongRecord expected = EmptySong(149);
+    expected.notes[0][0] = Note(7, 2);
+    expected.notes[1][0] = Note(8, 7);
+    expected.notes[3][0] = Note(6, 7);
+    const SongFileImage bytes = EncodeSongFileV2(expected);
+    ASSERT_EQ(test::ReadFile(song), ByteVector(bytes.begin(), bytes.end()));
+    FocusWindow("^tune.mvs - melvoedit");  // no unsaved mark any more
+    Keys({"ctrl+q"});
+    ASSERT_TRUE(editorProcess_->WaitForExit(10s).has_value()) << "Ctrl+Q with nothing unsaved quits at once";
+
+    // Again, only to play it: the capture is silence, then the song.
+    StartEditor(song, "play.raw");
+    FocusWindow("tune.mvs - melvoedit");
+    Keys({"space"});
+    const ByteVector bankBytes = test::BankFileBytes(RampSlots());
+    const auto bank = ParseInstrumentBank(MemoryByteSource(bankBytes));
+    Player player(expected.tempo, expected, std::get<InstrumentBank>(bank));
+    std::vector<std::int16_t> reference(static_cast<std::size_t>(player.samplesPerBeat()) * 5);
+    for (std::int16_t& sample : reference) {
+        sample = player.NextSample();
+    }
+    reference = WithoutLeadingSilence(reference);
+    ASSERT_TRUE(WaitFor([&] { return WithoutLeadingSilence(Samples(dir_ / "play.raw")).size() >= reference.size(); }))
+        << "the capture did not grow";
+    std::vector<std::int16_t> heard = WithoutLeadingSilence(Samples(dir_ / "play.raw"));
+    heard.resize(reference.size());
+    EXPECT_EQ(heard, reference) << "the editor plays exactly what the player plays";
+    Keys({"ctrl+q"});
+    EXPECT_TRUE(editorProcess_->WaitForExit(10s).has_value());
+}
+
+TEST_F(EditorWindow, AKilledEditorLeavesAWholeRecoveryCopyThatTheNextStartOffers) {
+    const fs::path song = dir_ / "work.mvs";
+    StartEditor(song, "a.raw");
+    FocusWindow("work.mvs - melvoedit");
+    Keys({"e", "Return", "Right", "Return"});
+    const fs::path recovery = dir_ / "state" / "melvo" / "recovery";
+    const auto copies = [&] {
+        std::vector<fs::path> found;
+        if (fs::exists(recovery)) {
+            for (const auto& entry : fs::directory_iterator(recovery)) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(WaitFor([&] { return copies().size() == 1 && fs::file_size(copies()[0]) == kSongFileSizeV2; }))
+        << "no recovery copy within its interval";
+    Keys({"Right", "Return"});
+    std::this_thread::sleep_for(1500ms);  // a later copy with the third note
+    editorProcess_->SendSignal(SIGKILL);
+    ASSERT_TRUE(editorProcess_->WaitForExit(5s).has_value());
+    EXPECT_FALSE(fs::exists(song)) << "the user's file is never written by a recovery copy";
+    ASSERT_EQ(copies().size(), 1u) << "one whole copy, no temporary file left beside it";
+    ASSERT_EQ(fs::file_size(copies()[0]), kSongFileSizeV2);
+
+    StartEditor(song, "b.raw");
+    FocusWindow("work.mvs - melvoedit");
+    Keys({"y", "ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(song); }));
+    SongRecord expected = EmptySong(150);
+    expected.notes[0][0] = Note(7, 4);
+    expected.notes[1][0] = Note(7, 4);
+    expected.notes[2][0] = Note(7, 4);
+    const SongFileImage bytes = EncodeSongFileV2(expected);
+    EXPECT_EQ(test::ReadFile(song), ByteVector(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(WaitFor([&] { return copies().empty(); })) << "a successful save removes the copy";
+    Keys({"ctrl+q"});
+    EXPECT_TRUE(editorProcess_->WaitForExit(10s).has_value());
+}
+
+}  // namespace
+}  // namespace melvo::editor
