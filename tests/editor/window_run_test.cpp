@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,8 +57,11 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit = 15s) {
 }
 
 std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!fs::exists(path)) {
+        return "";
+    }
+    const ByteVector bytes = test::ReadFile(path);
+    return {bytes.begin(), bytes.end()};
 }
 
 // A bank whose slots are short ramps, so that every note is heard at once.
