@@ -126,6 +126,7 @@ pid_t Spawn(const std::vector<std::string>& argv, int outFd) {
             dup2(outFd, 1);
         }
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const std::string& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
         }
@@ -159,7 +160,8 @@ int IdleBench(const std::string& editor, const std::string& song) {
     std::this_thread::sleep_for(std::chrono::seconds(10));
     const long after = CpuTicks(app);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double share = 100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
+    const double share =
+        100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / seconds;
     std::printf("idle window: %ld ticks of CPU in %.1f s = %.2f%% of one core\n", after - before, seconds, share);
     kill(app, SIGTERM);
     waitpid(app, nullptr, 0);

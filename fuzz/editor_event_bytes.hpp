@@ -23,12 +23,25 @@ inline std::vector<editor::InputEvent> DecodeEditorEvents(std::span<const std::u
         const int x = a * (kCanvasWidth + 20) / 255 - 10;
         const int y = b * (kCanvasHeight + 20) / 255 - 10;
         switch (bytes[i] % 8) {
-            case 0: events.push_back(InputEvent::KeyPress(a < 128 ? a : kKeyLeft + a % 21, modifiers, false)); break;
-            case 1: events.push_back(InputEvent::KeyPress(a < 128 ? a : kKeyLeft + a % 21, modifiers, true)); break;
-            case 2: events.push_back(InputEvent::Pointer(EventKind::PointerDown, x, y, (modifiers & 1) != 0 ? PointerButton::Right : PointerButton::Left)); break;
-            case 3: events.push_back(InputEvent::Pointer(EventKind::PointerMove, x, y)); break;
-            case 4: events.push_back(InputEvent::Pointer(EventKind::PointerUp, x, y)); break;
-            case 5: events.push_back(InputEvent::Typed(std::string{static_cast<char>(a), static_cast<char>(b)})); break;
+            case 0:
+                events.push_back(InputEvent::KeyPress(a < 128 ? a : kKeyLeft + a % 21, modifiers, false));
+                break;
+            case 1:
+                events.push_back(InputEvent::KeyPress(a < 128 ? a : kKeyLeft + a % 21, modifiers, true));
+                break;
+            case 2:
+                events.push_back(InputEvent::Pointer(
+                    EventKind::PointerDown, x, y, (modifiers & 1) != 0 ? PointerButton::Right : PointerButton::Left));
+                break;
+            case 3:
+                events.push_back(InputEvent::Pointer(EventKind::PointerMove, x, y));
+                break;
+            case 4:
+                events.push_back(InputEvent::Pointer(EventKind::PointerUp, x, y));
+                break;
+            case 5:
+                events.push_back(InputEvent::Typed(std::string{static_cast<char>(a), static_cast<char>(b)}));
+                break;
             case 6: {
                 InputEvent wheel;
                 wheel.kind = EventKind::Wheel;

@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
     // Editor events: a few notes placed by keys, then by a drag, then undone.
     Save(root / "fuzz_editor_events", "keys.bin",
          {0, 'c', 0, 0, 0, 13, 0, 0, 0, 129, 0, 0, 0, 13, 0, 0, 1, '=', 0, 0, 0, 'z', 0, 2});
-    Save(root / "fuzz_editor_events", "drag.bin", {2, 20, 120, 0, 3, 60, 120, 0, 3, 90, 110, 0, 4, 90, 110, 0, 2, 200, 20, 0});
+    Save(root / "fuzz_editor_events", "drag.bin",
+         {2, 20, 120, 0, 3, 60, 120, 0, 3, 90, 110, 0, 4, 90, 110, 0, 2, 200, 20, 0});
     return 0;
 }

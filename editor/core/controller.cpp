@@ -12,9 +12,12 @@ constexpr int kLastFirstBeat = kBeatsPerSong - kVisibleBeats;
 
 TextField& FieldOf(SongRecord& song, TextFieldId field) {
     switch (field) {
-        case TextFieldId::Author: return song.author;
-        case TextFieldId::BankName: return song.bankName;
-        default: return song.title;
+        case TextFieldId::Author:
+            return song.author;
+        case TextFieldId::BankName:
+            return song.bankName;
+        default:
+            return song.title;
     }
 }
 
@@ -76,9 +79,8 @@ void Controller::Ask(Question question, std::string prompt) {
 }
 
 bool Controller::WantsText() const {
-    return editing_ != TextFieldId::None ||
-           (question_ != Question::None && question_ != Question::QuitUnsaved && question_ != Question::OpenUnsaved &&
-            question_ != Question::Recovery);
+    return editing_ != TextFieldId::None || (question_ != Question::None && question_ != Question::QuitUnsaved &&
+                                             question_ != Question::OpenUnsaved && question_ != Question::Recovery);
 }
 
 std::vector<Request> Controller::Handle(const InputEvent& event) {
@@ -96,19 +98,25 @@ std::vector<Request> Controller::Handle(const InputEvent& event) {
                 HandleKey(event, out);
             }
             break;
-        case EventKind::Text: HandleText(event.text); break;
+        case EventKind::Text:
+            HandleText(event.text);
+            break;
         case EventKind::PointerDown:
             if (question_ == Question::None) {
                 HandlePointerDown(event, out);
             }
             break;
-        case EventKind::PointerMove: HandlePointerMove(event, out); break;
+        case EventKind::PointerMove:
+            HandlePointerMove(event, out);
+            break;
         case EventKind::PointerUp:
             dragButton_.reset();
             dragCell_.reset();
             document_.CloseStep();
             break;
-        case EventKind::Wheel: ScrollTo(firstBeat_ + event.wheel * 4); break;
+        case EventKind::Wheel:
+            ScrollTo(firstBeat_ + event.wheel * 4);
+            break;
         case EventKind::CloseRequest:
             if (question_ == Question::None) {
                 HandleAction(Action::Quit, event, out);
@@ -141,22 +149,46 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
     const Cursor cursor = document_.cursor();
     const std::uint32_t held = HeldKeyMergeKey(event, action);
     switch (action) {
-        case Action::CursorLeft: MoveCursor({cursor.beat - 1, cursor.pitch}); break;
-        case Action::CursorRight: MoveCursor({cursor.beat + 1, cursor.pitch}); break;
-        case Action::CursorUp: MoveCursor({cursor.beat, cursor.pitch + 1}); break;
-        case Action::CursorDown: MoveCursor({cursor.beat, cursor.pitch - 1}); break;
-        case Action::ScreenLeft: MoveCursor({cursor.beat - kVisibleBeats, cursor.pitch}); break;
-        case Action::ScreenRight: MoveCursor({cursor.beat + kVisibleBeats, cursor.pitch}); break;
-        case Action::FirstBeat: MoveCursor({0, cursor.pitch}); break;
-        case Action::LastBeat: MoveCursor({kLastBeat, cursor.pitch}); break;
-        case Action::SelectLeft: MoveCursor({cursor.beat - 1, cursor.pitch}, true); break;
-        case Action::SelectRight: MoveCursor({cursor.beat + 1, cursor.pitch}, true); break;
+        case Action::CursorLeft:
+            MoveCursor({cursor.beat - 1, cursor.pitch});
+            break;
+        case Action::CursorRight:
+            MoveCursor({cursor.beat + 1, cursor.pitch});
+            break;
+        case Action::CursorUp:
+            MoveCursor({cursor.beat, cursor.pitch + 1});
+            break;
+        case Action::CursorDown:
+            MoveCursor({cursor.beat, cursor.pitch - 1});
+            break;
+        case Action::ScreenLeft:
+            MoveCursor({cursor.beat - kVisibleBeats, cursor.pitch});
+            break;
+        case Action::ScreenRight:
+            MoveCursor({cursor.beat + kVisibleBeats, cursor.pitch});
+            break;
+        case Action::FirstBeat:
+            MoveCursor({0, cursor.pitch});
+            break;
+        case Action::LastBeat:
+            MoveCursor({kLastBeat, cursor.pitch});
+            break;
+        case Action::SelectLeft:
+            MoveCursor({cursor.beat - 1, cursor.pitch}, true);
+            break;
+        case Action::SelectRight:
+            MoveCursor({cursor.beat + 1, cursor.pitch}, true);
+            break;
         case Action::SelectInstrument:
             instrument_ = event.key - 'a';
             tool_ = Tool::Stamp;
             break;
-        case Action::PlaceNote: PlaceAt(cursor, out, held); break;
-        case Action::EraseNote: EraseAt(cursor, out, held); break;
+        case Action::PlaceNote:
+            PlaceAt(cursor, out, held);
+            break;
+        case Action::EraseNote:
+            EraseAt(cursor, out, held);
+            break;
         case Action::PlayStop:
             playing_ = !playing_;
             out.push_back(playing_ ? Request{RequestKind::Play, 0, 0, 0, {}} : Simple(RequestKind::Stop));
@@ -169,8 +201,12 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
             loop_ = !loop_;
             out.push_back(Simple(RequestKind::LoopChanged));
             break;
-        case Action::TempoUp: Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, held); break;
-        case Action::TempoDown: Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, held); break;
+        case Action::TempoUp:
+            Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, held);
+            break;
+        case Action::TempoDown:
+            Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, held);
+            break;
         case Action::Undo:
         case Action::Redo:
             if (action == Action::Undo ? document_.Undo() : document_.Redo()) {
@@ -197,8 +233,12 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
         case Action::PasteInsert:
             Edit([this, cursor](SongRecord& s) { return editor::PasteInsert(s, cursor.beat, clipboard_); }, out);
             break;
-        case Action::InsertBeat: Edit([cursor](SongRecord& s) { return editor::InsertBeat(s, cursor.beat); }, out, held); break;
-        case Action::DeleteBeat: Edit([cursor](SongRecord& s) { return editor::DeleteBeat(s, cursor.beat); }, out, held); break;
+        case Action::InsertBeat:
+            Edit([cursor](SongRecord& s) { return editor::InsertBeat(s, cursor.beat); }, out, held);
+            break;
+        case Action::DeleteBeat:
+            Edit([cursor](SongRecord& s) { return editor::DeleteBeat(s, cursor.beat); }, out, held);
+            break;
         case Action::TransposeUp:
         case Action::TransposeDown: {
             const BeatRange range = SelectionOrCursorBeat();
@@ -217,10 +257,18 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
                 message_ = "song cleared; undo brings it back";
             }
             break;
-        case Action::ToggleEraser: tool_ = tool_ == Tool::Eraser ? Tool::Stamp : Tool::Eraser; break;
-        case Action::EditTitle: StartEditing(TextFieldId::Title); break;
-        case Action::EditAuthor: StartEditing(TextFieldId::Author); break;
-        case Action::EditBankName: StartEditing(TextFieldId::BankName); break;
+        case Action::ToggleEraser:
+            tool_ = tool_ == Tool::Eraser ? Tool::Stamp : Tool::Eraser;
+            break;
+        case Action::EditTitle:
+            StartEditing(TextFieldId::Title);
+            break;
+        case Action::EditAuthor:
+            StartEditing(TextFieldId::Author);
+            break;
+        case Action::EditBankName:
+            StartEditing(TextFieldId::BankName);
+            break;
         case Action::Save:
             if (hasFile_) {
                 out.push_back(Simple(RequestKind::Save));
@@ -228,10 +276,18 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
                 Ask(Question::SaveAs, "Save as: ");
             }
             break;
-        case Action::SaveAs: Ask(Question::SaveAs, "Save as: "); break;
-        case Action::Open: Ask(Question::Open, dirty() ? "Open (unsaved changes are lost): " : "Open: "); break;
-        case Action::Export: Ask(Question::Export, "Export to (.wav .flac .ogg .mid): "); break;
-        case Action::ChooseBank: Ask(Question::ChooseBank, "Bank file for this session: "); break;
+        case Action::SaveAs:
+            Ask(Question::SaveAs, "Save as: ");
+            break;
+        case Action::Open:
+            Ask(Question::Open, dirty() ? "Open (unsaved changes are lost): " : "Open: ");
+            break;
+        case Action::Export:
+            Ask(Question::Export, "Export to (.wav .flac .ogg .mid): ");
+            break;
+        case Action::ChooseBank:
+            Ask(Question::ChooseBank, "Bank file for this session: ");
+            break;
         case Action::Quit:
             if (dirty()) {
                 Ask(Question::QuitUnsaved, "Unsaved changes. Quit anyway? (y/n)");
@@ -239,8 +295,12 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
                 out.push_back(Simple(RequestKind::Quit));
             }
             break;
-        case Action::Help: help_ = !help_; break;
-        case Action::Fullscreen: out.push_back(Simple(RequestKind::ToggleFullscreen)); break;
+        case Action::Help:
+            help_ = !help_;
+            break;
+        case Action::Fullscreen:
+            out.push_back(Simple(RequestKind::ToggleFullscreen));
+            break;
         case Action::Cancel:
             help_ = false;
             selectionAnchor_.reset();
@@ -275,10 +335,10 @@ void Controller::HandleQuestionKey(const InputEvent& event, std::vector<Request>
         if (answer_.empty()) {
             return;
         }
-        const RequestKind kind = question == Question::SaveAs    ? RequestKind::SaveAs
-                                 : question == Question::Open    ? RequestKind::Open
+        const RequestKind kind = question == Question::SaveAs   ? RequestKind::SaveAs
+                                 : question == Question::Open   ? RequestKind::Open
                                  : question == Question::Export ? RequestKind::Export
-                                                                 : RequestKind::ChooseBank;
+                                                                : RequestKind::ChooseBank;
         out.push_back({kind, 0, 0, 0, answer_});
     }
 }
@@ -361,7 +421,9 @@ void Controller::HandlePointerDown(const InputEvent& event, std::vector<Request>
             instrument_ = hit.value;
             tool_ = Tool::Stamp;
             break;
-        case HitKind::Eraser: tool_ = Tool::Eraser; break;
+        case HitKind::Eraser:
+            tool_ = Tool::Eraser;
+            break;
         case HitKind::Play:
             playing_ = true;
             out.push_back({RequestKind::Play, 0, 0, 0, {}});
@@ -374,13 +436,26 @@ void Controller::HandlePointerDown(const InputEvent& event, std::vector<Request>
             loop_ = !loop_;
             out.push_back(Simple(RequestKind::LoopChanged));
             break;
-        case HitKind::TempoUp: Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, NewMergeKey()); break;
-        case HitKind::TempoDown: Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, NewMergeKey()); break;
-        case HitKind::TitleField: StartEditing(TextFieldId::Title); break;
-        case HitKind::AuthorField: StartEditing(TextFieldId::Author); break;
-        case HitKind::BankField: StartEditing(TextFieldId::BankName); break;
-        case HitKind::ScrollBar: ScrollTo(hit.beat - kVisibleBeats / 2); break;
-        case HitKind::Nothing: break;
+        case HitKind::TempoUp:
+            Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, NewMergeKey());
+            break;
+        case HitKind::TempoDown:
+            Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, NewMergeKey());
+            break;
+        case HitKind::TitleField:
+            StartEditing(TextFieldId::Title);
+            break;
+        case HitKind::AuthorField:
+            StartEditing(TextFieldId::Author);
+            break;
+        case HitKind::BankField:
+            StartEditing(TextFieldId::BankName);
+            break;
+        case HitKind::ScrollBar:
+            ScrollTo(hit.beat - kVisibleBeats / 2);
+            break;
+        case HitKind::Nothing:
+            break;
     }
 }
 

@@ -16,16 +16,16 @@
 namespace melvo::editor {
 
 enum class RequestKind {
-    Preview,         // instrument, pitch
-    Play,            // beat: from there
+    Preview,  // instrument, pitch
+    Play,     // beat: from there
     Stop,
-    SongChanged,     // the sound should follow the edited song
+    SongChanged,  // the sound should follow the edited song
     LoopChanged,
-    Save,            // to the current file, or ask for a name
-    SaveAs,          // path
-    Open,            // path
-    Export,          // path
-    ChooseBank,      // path
+    Save,        // to the current file, or ask for a name
+    SaveAs,      // path
+    Open,        // path
+    Export,      // path
+    ChooseBank,  // path
     Quit,
     ToggleFullscreen,
     RestoreRecovery,

@@ -31,7 +31,9 @@ int ShiftOn(SongRecord& song, int at, int count) {
     return pushedOut;
 }
 
-bool ValidRange(BeatRange range) { return BeatInSong(range.first) && BeatInSong(range.last) && range.first <= range.last; }
+bool ValidRange(BeatRange range) {
+    return BeatInSong(range.first) && BeatInSong(range.last) && range.first <= range.last;
+}
 
 // Whether the beat plays one instrument twice on one pitch.
 bool HasTwin(const BeatNotes& beat) {
@@ -49,13 +51,20 @@ bool HasTwin(const BeatNotes& beat) {
 
 std::string_view RefusalText(EditRefusal refusal) {
     switch (refusal) {
-        case EditRefusal::None: return "";
-        case EditRefusal::BeatFull: return "this beat already holds three notes";
-        case EditRefusal::SameNoteThere: return "this instrument is already on this pitch";
-        case EditRefusal::NothingThere: return "no note there";
-        case EditRefusal::OffStaff: return "a note would leave the staff";
-        case EditRefusal::TempoAtLimit: return "the tempo is at its limit";
-        case EditRefusal::NothingSelected: return "nothing selected";
+        case EditRefusal::None:
+            return "";
+        case EditRefusal::BeatFull:
+            return "this beat already holds three notes";
+        case EditRefusal::SameNoteThere:
+            return "this instrument is already on this pitch";
+        case EditRefusal::NothingThere:
+            return "no note there";
+        case EditRefusal::OffStaff:
+            return "a note would leave the staff";
+        case EditRefusal::TempoAtLimit:
+            return "the tempo is at its limit";
+        case EditRefusal::NothingSelected:
+            return "nothing selected";
     }
     return "";
 }
@@ -63,7 +72,8 @@ std::string_view RefusalText(EditRefusal refusal) {
 bool IsStaffNote(const NoteSlot& note) { return PitchOnStaff(note.pitch) && note.instrument < kInstrumentCount; }
 
 int NoteCount(const BeatNotes& beat) {
-    return static_cast<int>(std::count_if(beat.begin(), beat.end(), [](const NoteSlot& n) { return !n.IsEmptyPair(); }));
+    return static_cast<int>(
+        std::count_if(beat.begin(), beat.end(), [](const NoteSlot& n) { return !n.IsEmptyPair(); }));
 }
 
 EditResult PlaceNote(SongRecord& song, int beat, int pitch, int instrument) {
@@ -108,8 +118,8 @@ EditResult DeleteBeat(SongRecord& song, int beat) {
     if (!BeatInSong(beat)) {
         return {EditRefusal::NothingSelected};
     }
-    for (int b = beat; b < kLastBeat; ++b) {
-        song.notes[static_cast<std::size_t>(b)] = song.notes[static_cast<std::size_t>(b + 1)];
+    for (auto b = static_cast<std::size_t>(beat); b < kLastBeat; ++b) {
+        song.notes[b] = song.notes[b + 1];
     }
     song.notes[kLastBeat] = EmptyBeat();
     return {};

@@ -16,12 +16,12 @@ inline constexpr int kInstrumentCount = 15;          // 0..14, staff letters a..
 
 enum class EditRefusal {
     None,
-    BeatFull,          // the beat already holds three notes
-    SameNoteThere,     // that instrument already sounds on that pitch in that beat
-    NothingThere,      // no note to remove
-    OffStaff,          // a note would leave pitches 1..13
-    TempoAtLimit,      // tempo byte already 0 or 255
-    NothingSelected,   // the clipboard or the range is empty
+    BeatFull,         // the beat already holds three notes
+    SameNoteThere,    // that instrument already sounds on that pitch in that beat
+    NothingThere,     // no note to remove
+    OffStaff,         // a note would leave pitches 1..13
+    TempoAtLimit,     // tempo byte already 0 or 255
+    NothingSelected,  // the clipboard or the range is empty
 };
 
 std::string_view RefusalText(EditRefusal refusal);
@@ -43,7 +43,7 @@ struct EditResult {
 };
 
 bool IsStaffNote(const NoteSlot& note);  // pitch 1..13, instrument 0..14
-int NoteCount(const BeatNotes& beat);     // slots that are not the empty pair
+int NoteCount(const BeatNotes& beat);    // slots that are not the empty pair
 
 // The selected instrument in the beat's first free slot.
 EditResult PlaceNote(SongRecord& song, int beat, int pitch, int instrument);

@@ -35,8 +35,9 @@ std::string LowerExtension(const std::string& path) {
 }
 
 bool StartsWith(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::string_view text) {
-    return bytes.size() >= offset + text.size() && std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                                                             [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    return bytes.size() >= offset + text.size() &&
+           std::equal(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 // The first line of a text, without its line end.
@@ -92,9 +93,10 @@ std::variant<OpenedFile, OpenFailure> OpenModule(const std::string& path) {
     ConvertModule(module, image, warnings);
     image.song.title = MakeTextField(ModuleNameText(module), kModuleNameSize);
     const auto dropped = std::count(warnings.begin(), warnings.end(), '\n');
-    return OpenedFile{image.song, SourceKind::Module,
-                      "module: " + FirstLine(lines.substr(lines.find("Detected") == std::string::npos ? 0 : lines.find("Detected"))) +
-                          " " + std::to_string(dropped) + " warnings"};
+    return OpenedFile{
+        image.song, SourceKind::Module,
+        "module: " + FirstLine(lines.substr(lines.find("Detected") == std::string::npos ? 0 : lines.find("Detected"))) +
+            " " + std::to_string(dropped) + " warnings"};
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ std::optional<std::string> ExportSong(const std::string& path, const SongRecord&
         return path + ": " + *error;
     }
     cli::AudioFileWriter& audio = *std::get<std::unique_ptr<cli::AudioFileWriter>>(writer);
-    const bool whole =
-        cli::RenderSong(song, bank, 1, [&audio](std::span<const std::int16_t> samples) { return audio.Write(samples); });
+    const bool whole = cli::RenderSong(
+        song, bank, 1, [&audio](std::span<const std::int16_t> samples) { return audio.Write(samples); });
     if (!whole || !audio.Commit()) {
         return path + ": " + audio.Error();
     }

@@ -34,8 +34,8 @@ class Window {
 public:
     bool Open(std::string& reason) {
         window_ = SDL_CreateWindow("melvoedit", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   melvo::editor::kCanvasWidth * kStartScale, melvo::editor::kCanvasHeight * kStartScale,
-                                   SDL_WINDOW_RESIZABLE);
+                                   melvo::editor::kCanvasWidth * kStartScale,
+                                   melvo::editor::kCanvasHeight * kStartScale, SDL_WINDOW_RESIZABLE);
         if (window_ == nullptr) {
             reason = SDL_GetError();
             return false;

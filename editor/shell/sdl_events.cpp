@@ -8,13 +8,13 @@ namespace {
 
 int KeyOf(SDL_Keycode key) {
     static constexpr std::array<std::pair<SDL_Keycode, int>, 21> kKeys = {{
-        {SDLK_LEFT, kKeyLeft},         {SDLK_RIGHT, kKeyRight},       {SDLK_UP, kKeyUp},
-        {SDLK_DOWN, kKeyDown},         {SDLK_PAGEUP, kKeyPageUp},     {SDLK_PAGEDOWN, kKeyPageDown},
-        {SDLK_HOME, kKeyHome},         {SDLK_END, kKeyEnd},           {SDLK_RETURN, kKeyEnter},
-        {SDLK_KP_ENTER, kKeyEnter},    {SDLK_DELETE, kKeyDelete},     {SDLK_BACKSPACE, kKeyBackspace},
-        {SDLK_INSERT, kKeyInsert},     {SDLK_ESCAPE, kKeyEscape},     {SDLK_TAB, kKeyTab},
-        {SDLK_F1, kKeyF1},             {SDLK_F2, kKeyF2},             {SDLK_F3, kKeyF3},
-        {SDLK_F4, kKeyF4},             {SDLK_F11, kKeyF11},           {SDLK_KP_PLUS, kKeyKeypadPlus},
+        {SDLK_LEFT, kKeyLeft},      {SDLK_RIGHT, kKeyRight},   {SDLK_UP, kKeyUp},
+        {SDLK_DOWN, kKeyDown},      {SDLK_PAGEUP, kKeyPageUp}, {SDLK_PAGEDOWN, kKeyPageDown},
+        {SDLK_HOME, kKeyHome},      {SDLK_END, kKeyEnd},       {SDLK_RETURN, kKeyEnter},
+        {SDLK_KP_ENTER, kKeyEnter}, {SDLK_DELETE, kKeyDelete}, {SDLK_BACKSPACE, kKeyBackspace},
+        {SDLK_INSERT, kKeyInsert},  {SDLK_ESCAPE, kKeyEscape}, {SDLK_TAB, kKeyTab},
+        {SDLK_F1, kKeyF1},          {SDLK_F2, kKeyF2},         {SDLK_F3, kKeyF3},
+        {SDLK_F4, kKeyF4},          {SDLK_F11, kKeyF11},       {SDLK_KP_PLUS, kKeyKeypadPlus},
     }};
     for (const auto& [sdl, ours] : kKeys) {
         if (sdl == key) {
@@ -67,15 +67,16 @@ std::optional<InputEvent> TranslateEvent(const SDL_Event& event) {
             }
             return InputEvent::KeyPress(key, modifiers, event.key.repeat != 0);
         }
-        case SDL_TEXTINPUT: return InputEvent::Typed(event.text.text);
+        case SDL_TEXTINPUT:
+            return InputEvent::Typed(event.text.text);
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) {
                 return std::nullopt;
             }
-            return InputEvent::Pointer(event.type == SDL_MOUSEBUTTONDOWN ? EventKind::PointerDown : EventKind::PointerUp,
-                                       event.button.x, event.button.y,
-                                       event.button.button == SDL_BUTTON_LEFT ? PointerButton::Left : PointerButton::Right);
+            return InputEvent::Pointer(
+                event.type == SDL_MOUSEBUTTONDOWN ? EventKind::PointerDown : EventKind::PointerUp, event.button.x,
+                event.button.y, event.button.button == SDL_BUTTON_LEFT ? PointerButton::Left : PointerButton::Right);
         }
         case SDL_MOUSEMOTION:
             if (event.motion.state == 0) {
@@ -88,7 +89,8 @@ std::optional<InputEvent> TranslateEvent(const SDL_Event& event) {
             wheel.wheel = event.wheel.y > 0 ? -1 : event.wheel.y < 0 ? 1 : 0;
             return wheel;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -146,9 +146,15 @@ void Session::Carry(const Request& request) {
         case RequestKind::LoopChanged:
             controller_.SetMessage(controller_.loop() ? "loop on" : "loop off");
             break;
-        case RequestKind::Save: Save(path_); break;
-        case RequestKind::SaveAs: Save(request.path); break;
-        case RequestKind::Open: OpenFile(request.path, false); break;
+        case RequestKind::Save:
+            Save(path_);
+            break;
+        case RequestKind::SaveAs:
+            Save(request.path);
+            break;
+        case RequestKind::Open:
+            OpenFile(request.path, false);
+            break;
         case RequestKind::Export:
             if (!bank_) {
                 controller_.SetMessage("no bank to play the song with; Ctrl+B chooses one");
@@ -173,8 +179,12 @@ void Session::Carry(const Request& request) {
             controller_.SetMessage("bank " + BaseName(request.path) + " for this session");
             break;
         }
-        case RequestKind::Quit: running_ = false; break;
-        case RequestKind::ToggleFullscreen: fullscreenToggled_ = true; break;
+        case RequestKind::Quit:
+            running_ = false;
+            break;
+        case RequestKind::ToggleFullscreen:
+            fullscreenToggled_ = true;
+            break;
         case RequestKind::RestoreRecovery:
             if (recovered_) {
                 controller_.ReplaceSong(*recovered_);
@@ -213,7 +223,8 @@ void Session::Save(const std::string& path) {
 }
 
 void Session::WriteRecovery() {
-    if (!options_.recoveryDirectory || !WriteRecoveryCopy(*options_.recoveryDirectory, RecoveryKey(), controller_.song())) {
+    if (!options_.recoveryDirectory ||
+        !WriteRecoveryCopy(*options_.recoveryDirectory, RecoveryKey(), controller_.song())) {
         controller_.SetMessage("the recovery copy cannot be written; save your work");
     }
 }

@@ -18,7 +18,7 @@ namespace melvo::editor {
 inline constexpr std::chrono::seconds kRecoveryInterval{30};
 
 struct SessionOptions {
-    std::string programPath;                      // argv[0], for the bank beside the programs
+    std::string programPath;                       // argv[0], for the bank beside the programs
     std::optional<std::string> recoveryDirectory;  // none: no recovery copies
     std::chrono::milliseconds recoveryInterval = kRecoveryInterval;
     bool sound = true;  // open the sound device

@@ -23,11 +23,16 @@ bool ShapeCovers(Shape shape, int dx, int dy) {
     const int x = 2 * dx - (kIconWidth - 1);   // -11..11
     const int y = 2 * dy - (kIconHeight - 1);  // -9..9
     switch (shape) {
-        case Shape::Rounded: return !((std::abs(x) == 11) && (std::abs(y) == 9));
-        case Shape::Round: return x * x * 81 + y * y * 121 <= 81 * 121 + 200;
-        case Shape::Diamond: return std::abs(x) * 9 + std::abs(y) * 11 <= 11 * 9 + 40;
-        case Shape::Hexagon: return std::abs(x) <= 11 && std::abs(x) + std::abs(y) <= 16;
-        case Shape::Shield: return y <= 1 || std::abs(x) <= 11 - (y - 1);
+        case Shape::Rounded:
+            return !((std::abs(x) == 11) && (std::abs(y) == 9));
+        case Shape::Round:
+            return x * x * 81 + y * y * 121 <= 81 * 121 + 200;
+        case Shape::Diamond:
+            return std::abs(x) * 9 + std::abs(y) * 11 <= 11 * 9 + 40;
+        case Shape::Hexagon:
+            return std::abs(x) <= 11 && std::abs(x) + std::abs(y) <= 16;
+        case Shape::Shield:
+            return y <= 1 || std::abs(x) <= 11 - (y - 1);
     }
     return false;
 }

@@ -49,7 +49,9 @@ inline constexpr int kButtonSize = 16;
 inline constexpr int kPaletteTop = 34;
 inline constexpr int kPaletteLeft = 4;
 inline constexpr int kPaletteStep = 18;
-inline constexpr Rect PaletteButton(int index) { return {kPaletteLeft + index * kPaletteStep, kPaletteTop, kButtonSize, kButtonSize}; }
+inline constexpr Rect PaletteButton(int index) {
+    return {kPaletteLeft + index * kPaletteStep, kPaletteTop, kButtonSize, kButtonSize};
+}
 inline constexpr Rect kEraserButton = PaletteButton(15);
 inline constexpr Rect kPlayButton{440, kPaletteTop, kButtonSize, kButtonSize};
 inline constexpr Rect kStopButton{458, kPaletteTop, kButtonSize, kButtonSize};

@@ -105,7 +105,8 @@ void DrawStaff(Canvas& canvas, const ViewModel& view) {
             canvas.Fill(column, kSelection);
         }
         if (beat % 4 == 0 || beat == view.cursor.beat) {
-            canvas.Text(column.x + 1, kBeatNumberTop, std::to_string(beat), beat == view.cursor.beat ? kCursorColour : kInk);
+            canvas.Text(column.x + 1, kBeatNumberTop, std::to_string(beat),
+                        beat == view.cursor.beat ? kCursorColour : kInk);
         }
     }
     for (int pitch = 1; pitch <= 13; ++pitch) {
@@ -209,7 +210,7 @@ void DrawHelp(Canvas& canvas) {
 }  // namespace
 
 std::string PitchName(int pitch) {
-    static constexpr std::array<const char*, 14> kNames = {"", "B3", "C4", "D4", "E4", "F4", "G4",
+    static constexpr std::array<const char*, 14> kNames = {"",   "B3", "C4", "D4", "E4", "F4", "G4",
                                                            "A4", "B4", "C5", "D5", "E5", "F5", "G5"};
     return pitch >= 1 && pitch <= 13 ? kNames[static_cast<std::size_t>(pitch)] : "?";
 }

@@ -19,8 +19,8 @@ struct ViewModel {
     std::optional<BeatRange> selection;
     int instrument = 0;  // 0..14
     Tool tool = Tool::Stamp;
-    int firstBeat = 0;      // the leftmost beat shown
-    int playingBeat = -1;   // the beat being heard, or -1
+    int firstBeat = 0;     // the leftmost beat shown
+    int playingBeat = -1;  // the beat being heard, or -1
     bool playing = false;
     bool loop = true;
     bool dirty = false;

@@ -57,18 +57,21 @@ TEST_P(CursorKeys, MoveAndStopAtTheEdges) {
     EXPECT_TRUE(beat >= controller.firstBeat() && beat < controller.firstBeat() + kVisibleBeats) << "cursor on screen";
 }
 
-std::vector<InputEvent> Times(int count, InputEvent event) { return std::vector<InputEvent>(static_cast<std::size_t>(count), event); }
+std::vector<InputEvent> Times(int count, InputEvent event) {
+    return std::vector<InputEvent>(static_cast<std::size_t>(count), event);
+}
 
-INSTANTIATE_TEST_SUITE_P(Keys, CursorKeys,
-                         ::testing::Values(CursorCase{"LeftStopsAtBeat0", {Key(kKeyLeft)}, {0, 7}},
-                                           CursorCase{"RightStopsAtBeat95", Times(120, Key(kKeyRight)), {95, 7}},
-                                           CursorCase{"UpStopsAtPitch13", Times(9, Key(kKeyUp)), {0, 13}},
-                                           CursorCase{"DownStopsAtPitch1", Times(9, Key(kKeyDown)), {0, 1}},
-                                           CursorCase{"PageDownIsAScreen", {Key(kKeyPageDown)}, {16, 7}},
-                                           CursorCase{"PageUpStopsAtBeat0", {Key(kKeyPageDown), Key(kKeyPageUp), Key(kKeyPageUp)}, {0, 7}},
-                                           CursorCase{"EndAndHome", {Key(kKeyEnd)}, {95, 7}},
-                                           CursorCase{"HomeAfterEnd", {Key(kKeyEnd), Key(kKeyHome)}, {0, 7}}),
-                         [](const ::testing::TestParamInfo<CursorCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CursorKeys,
+    ::testing::Values(CursorCase{"LeftStopsAtBeat0", {Key(kKeyLeft)}, {0, 7}},
+                      CursorCase{"RightStopsAtBeat95", Times(120, Key(kKeyRight)), {95, 7}},
+                      CursorCase{"UpStopsAtPitch13", Times(9, Key(kKeyUp)), {0, 13}},
+                      CursorCase{"DownStopsAtPitch1", Times(9, Key(kKeyDown)), {0, 1}},
+                      CursorCase{"PageDownIsAScreen", {Key(kKeyPageDown)}, {16, 7}},
+                      CursorCase{"PageUpStopsAtBeat0", {Key(kKeyPageDown), Key(kKeyPageUp), Key(kKeyPageUp)}, {0, 7}},
+                      CursorCase{"EndAndHome", {Key(kKeyEnd)}, {95, 7}},
+                      CursorCase{"HomeAfterEnd", {Key(kKeyEnd), Key(kKeyHome)}, {0, 7}}),
+    [](const ::testing::TestParamInfo<CursorCase>& param) { return param.param.name; });
 
 TEST(ControllerKeys, EveryBindingReachesItsAction) {
     for (const KeyBinding& binding : KeyTable()) {
@@ -83,7 +86,8 @@ TEST(ControllerKeys, EveryBindingReachesItsAction) {
 
 TEST(ControllerKeys, LettersEnterAndDeleteEditAtTheCursor) {
     Controller controller(EmptySong(150));
-    const auto requests = Feed(controller, {Key('d'), Key(kKeyRight), Key(kKeyUp), Key(kKeyEnter), Key('o'), Key(kKeyEnter)});
+    const auto requests =
+        Feed(controller, {Key('d'), Key(kKeyRight), Key(kKeyUp), Key(kKeyEnter), Key('o'), Key(kKeyEnter)});
     EXPECT_EQ(controller.song().notes[1][0], Note(8, 3));
     EXPECT_EQ(controller.song().notes[1][1], Note(8, 14));
     ASSERT_TRUE(HasRequest(requests, RequestKind::Preview)) << "a placed note sounds at once";
@@ -128,7 +132,7 @@ TEST(ControllerKeys, SelectCopyCutPasteAndInsert) {
     song.notes[95][0] = Note(3, 2);
     Controller controller(song);
     Feed(controller, {Key(kKeyRight, kModShift), Key('c', kModCtrl), Key(kKeyRight), Key(kKeyRight), Key(kKeyRight),
-                     Key('v', kModCtrl)});
+                      Key('v', kModCtrl)});
     EXPECT_EQ(controller.song().notes[4], song.notes[0]);
     EXPECT_EQ(controller.song().notes[5], song.notes[1]);
     Feed(controller, {Key(kKeyHome), Key('v', kModCtrl | kModShift)});
@@ -148,7 +152,8 @@ TEST(ControllerKeys, TransposeAndInstrumentOfTheSelection) {
     song.notes[0][0] = Note(5, 0);
     song.notes[1][0] = Note(6, 1);
     Controller controller(song);
-    Feed(controller, {Key(kKeyRight, kModShift), Key(kKeyUp, kModCtrl), Key(kKeyUp, kModCtrl), Key('g'), Key('i', kModCtrl)});
+    Feed(controller,
+         {Key(kKeyRight, kModShift), Key(kKeyUp, kModCtrl), Key(kKeyUp, kModCtrl), Key('g'), Key('i', kModCtrl)});
     EXPECT_EQ(controller.song().notes[0][0], Note(7, 6));
     EXPECT_EQ(controller.song().notes[1][0], Note(8, 6));
 }
@@ -177,7 +182,8 @@ TEST(ControllerKeys, PlayStopAndPlayFromTheCursor) {
     Controller controller(EmptySong(150));
     EXPECT_EQ(Feed(controller, {Key(' ')}), (std::vector<Request>{{RequestKind::Play, 0, 0, 0, {}}}));
     EXPECT_EQ(Feed(controller, {Key(' ')}), (std::vector<Request>{{RequestKind::Stop, 0, 0, 0, {}}}));
-    EXPECT_EQ(Feed(controller, {Key(kKeyEnd), Key(' ', kModShift)}), (std::vector<Request>{{RequestKind::Play, 0, 0, 95, {}}}));
+    EXPECT_EQ(Feed(controller, {Key(kKeyEnd), Key(' ', kModShift)}),
+              (std::vector<Request>{{RequestKind::Play, 0, 0, 95, {}}}));
 }
 
 TEST(ControllerKeys, SaveAsksForANameWhenThereIsNoFile) {
@@ -185,7 +191,8 @@ TEST(ControllerKeys, SaveAsksForANameWhenThereIsNoFile) {
     EXPECT_TRUE(Feed(controller, {Key('s', kModCtrl)}).empty());
     EXPECT_EQ(controller.View().prompt, "Save as: ");
     EXPECT_TRUE(controller.WantsText());
-    EXPECT_TRUE(Feed(controller, {Key('x'), InputEvent::Typed("song.mvs")}).empty()) << "a key while asking is not an edit";
+    EXPECT_TRUE(Feed(controller, {Key('x'), InputEvent::Typed("song.mvs")}).empty())
+        << "a key while asking is not an edit";
     EXPECT_EQ(Feed(controller, {Key(kKeyEnter)}), (std::vector<Request>{{RequestKind::SaveAs, 0, 0, 0, "song.mvs"}}));
     controller.SetHasFile(true);
     EXPECT_EQ(Feed(controller, {Key('s', kModCtrl)}), (std::vector<Request>{{RequestKind::Save, 0, 0, 0, {}}}));
@@ -264,8 +271,8 @@ TEST(ControllerPointer, NameFieldsAreEditedInPlaceAsOneStep) {
     Controller controller(song);
     Feed(controller, {Down(kAuthorField.x + 2, kAuthorField.y + 2), Up(0, 0)});
     EXPECT_EQ(controller.View().editing, TextFieldId::Author);
-    Feed(controller, {Key(kKeyBackspace), Key(kKeyBackspace), Key(kKeyBackspace), InputEvent::Typed("Ann\x1b\xc3\xa9 Lee"),
-                     Key('x'), Key(kKeyEnter)});
+    Feed(controller, {Key(kKeyBackspace), Key(kKeyBackspace), Key(kKeyBackspace),
+                      InputEvent::Typed("Ann\x1b\xc3\xa9 Lee"), Key('x'), Key(kKeyEnter)});
     EXPECT_EQ(FieldText(controller.song().author), "Ann Lee") << "only printable bytes, and keys are not text";
     EXPECT_EQ(controller.View().editing, TextFieldId::None);
     Feed(controller, {Key(kKeyF2), InputEvent::Typed(std::string(40, 'T')), Key(kKeyEscape)});
@@ -278,8 +285,10 @@ TEST(ControllerPointer, NameFieldsAreEditedInPlaceAsOneStep) {
 
 TEST(ControllerPointer, ControlsAndScrolling) {
     Controller controller(EmptySong(150));
-    EXPECT_EQ(Feed(controller, {Down(kPlayButton.x + 1, kPlayButton.y + 1)}), (std::vector<Request>{{RequestKind::Play, 0, 0, 0, {}}}));
-    EXPECT_EQ(Feed(controller, {Down(kStopButton.x + 1, kStopButton.y + 1)}), (std::vector<Request>{{RequestKind::Stop, 0, 0, 0, {}}}));
+    EXPECT_EQ(Feed(controller, {Down(kPlayButton.x + 1, kPlayButton.y + 1)}),
+              (std::vector<Request>{{RequestKind::Play, 0, 0, 0, {}}}));
+    EXPECT_EQ(Feed(controller, {Down(kStopButton.x + 1, kStopButton.y + 1)}),
+              (std::vector<Request>{{RequestKind::Stop, 0, 0, 0, {}}}));
     const bool loop = controller.loop();
     Feed(controller, {Down(kLoopButton.x + 1, kLoopButton.y + 1)});
     EXPECT_NE(controller.loop(), loop);
@@ -294,14 +303,42 @@ TEST(ControllerPointer, ControlsAndScrolling) {
 // Random input, checking after every event what must always hold, then
 // undoing everything back to the start and redoing it all to the end.
 TEST(ControllerRandom, InvariantsHoldAndHistoryReturnsExactly) {
-    const std::vector<InputEvent> pool = {
-        Key(kKeyLeft), Key(kKeyRight), Key(kKeyUp), Key(kKeyDown), Key(kKeyPageDown), Key(kKeyPageUp),
-        Key(kKeyEnter), Key(kKeyEnter), Key(kKeyDelete), Key('a'), Key('g'), Key('o'), Key('='), Key('-'),
-        Held('='), Key(kKeyRight, kModShift), Key('c', kModCtrl), Key('x', kModCtrl), Key('v', kModCtrl),
-        Key('v', kModCtrl | kModShift), Key(kKeyInsert), Key(kKeyDelete, kModShift), Key(kKeyUp, kModCtrl),
-        Key(kKeyDown, kModCtrl), Key('i', kModCtrl), Key(kKeyTab), Key(kKeyEscape),
-        Key('z', kModCtrl), Key('y', kModCtrl), Down(CellX(3), CellY(5)), Move(CellX(7), CellY(2)), Up(0, 0),
-        Down(CellX(1), CellY(13), PointerButton::Right), Key(kKeyF2), InputEvent::Typed("ab"), Key(kKeyEnter)};
+    const std::vector<InputEvent> pool = {Key(kKeyLeft),
+                                          Key(kKeyRight),
+                                          Key(kKeyUp),
+                                          Key(kKeyDown),
+                                          Key(kKeyPageDown),
+                                          Key(kKeyPageUp),
+                                          Key(kKeyEnter),
+                                          Key(kKeyEnter),
+                                          Key(kKeyDelete),
+                                          Key('a'),
+                                          Key('g'),
+                                          Key('o'),
+                                          Key('='),
+                                          Key('-'),
+                                          Held('='),
+                                          Key(kKeyRight, kModShift),
+                                          Key('c', kModCtrl),
+                                          Key('x', kModCtrl),
+                                          Key('v', kModCtrl),
+                                          Key('v', kModCtrl | kModShift),
+                                          Key(kKeyInsert),
+                                          Key(kKeyDelete, kModShift),
+                                          Key(kKeyUp, kModCtrl),
+                                          Key(kKeyDown, kModCtrl),
+                                          Key('i', kModCtrl),
+                                          Key(kKeyTab),
+                                          Key(kKeyEscape),
+                                          Key('z', kModCtrl),
+                                          Key('y', kModCtrl),
+                                          Down(CellX(3), CellY(5)),
+                                          Move(CellX(7), CellY(2)),
+                                          Up(0, 0),
+                                          Down(CellX(1), CellY(13), PointerButton::Right),
+                                          Key(kKeyF2),
+                                          InputEvent::Typed("ab"),
+                                          Key(kKeyEnter)};
     for (unsigned seed = 1; seed <= 20; ++seed) {
         std::mt19937 random(seed);
         SongRecord start = EmptySong(150);
@@ -353,7 +390,8 @@ TEST(ControllerFiles, ADroppedFileOpensAtOnceOrAfterAskingWhenUnsaved) {
     EXPECT_FALSE(controller.WantsText()) << "a yes-or-no question";
     EXPECT_TRUE(controller.Handle(InputEvent::KeyPress('n')).empty());
     controller.DropFile("b.mvs");
-    EXPECT_EQ(controller.Handle(InputEvent::KeyPress('y')), (std::vector<Request>{{RequestKind::Open, 0, 0, 0, "b.mvs"}}));
+    EXPECT_EQ(controller.Handle(InputEvent::KeyPress('y')),
+              (std::vector<Request>{{RequestKind::Open, 0, 0, 0, "b.mvs"}}));
 }
 
 }  // namespace

@@ -41,18 +41,17 @@ ByteVector VersionOneFile(const SongRecord& song) {
     const SongFileImage v2 = EncodeSongFileV2(song);
     ByteVector file(v2.begin(), v2.begin() + 7);
     file[4] = 1;
-    file.insert(file.end(), v2.begin() + 7, v2.begin() + 71);   // title, author
-    file.insert(file.end(), v2.begin() + 103, v2.end());        // notes, tempo
+    file.insert(file.end(), v2.begin() + 7, v2.begin() + 71);  // title, author
+    file.insert(file.end(), v2.begin() + 103, v2.end());       // notes, tempo
     return file;
 }
-
 
 struct OpenCase {
     std::string name;
     std::string fileName;
     std::function<void(const std::filesystem::path&)> make;  // nothing: the path stays free
-    std::optional<SourceKind> kind;                           // none: refused
-    std::string messageEnd;                                    // the refusal's reason
+    std::optional<SourceKind> kind;                          // none: refused
+    std::string messageEnd;                                  // the refusal's reason
 };
 
 class OpenAny : public ::testing::TestWithParam<OpenCase> {};

@@ -25,11 +25,11 @@ int main(int argc, char** argv) {
     const std::string path = argv[1];
     controller.SetFileName(path.substr(path.find_last_of('/') + 1));
     // A user at work: an instrument chosen, the cursor moved on, a few beats selected.
-    for (const InputEvent& event : {InputEvent::KeyPress('c'), InputEvent::KeyPress(kKeyRight),
-                                    InputEvent::KeyPress(kKeyRight), InputEvent::KeyPress(kKeyRight),
-                                    InputEvent::KeyPress(kKeyUp), InputEvent::KeyPress(kKeyUp),
-                                    InputEvent::KeyPress(kKeyRight, kModShift), InputEvent::KeyPress(kKeyRight, kModShift),
-                                    InputEvent::KeyPress(kKeyRight, kModShift)}) {
+    for (const InputEvent& event :
+         {InputEvent::KeyPress('c'), InputEvent::KeyPress(kKeyRight), InputEvent::KeyPress(kKeyRight),
+          InputEvent::KeyPress(kKeyRight), InputEvent::KeyPress(kKeyUp), InputEvent::KeyPress(kKeyUp),
+          InputEvent::KeyPress(kKeyRight, kModShift), InputEvent::KeyPress(kKeyRight, kModShift),
+          InputEvent::KeyPress(kKeyRight, kModShift)}) {
         controller.Handle(event);
     }
     controller.SetPlayingBeat(1);

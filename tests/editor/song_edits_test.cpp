@@ -72,11 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"PlaceFillsAGapBeforeLaterSlots", [](SongRecord& s) { return PlaceNote(s, 95, 3, 14); },
                  EditRefusal::None, [](SongRecord& s) { s.notes[95][0] = Note(3, 14); }},
         EditCase{"FourthNoteRefused", [](SongRecord& s) { return PlaceNote(s, 0, 8, 9); }, EditRefusal::BeatFull, {}},
-        EditCase{"SameInstrumentTwiceOnAPitchRefused", [](SongRecord& s) { return PlaceNote(s, 1, 7, 3); },
-                 EditRefusal::SameNoteThere, {}},
+        EditCase{"SameInstrumentTwiceOnAPitchRefused",
+                 [](SongRecord& s) { return PlaceNote(s, 1, 7, 3); },
+                 EditRefusal::SameNoteThere,
+                 {}},
         EditCase{"OtherInstrumentOnThatPitchAllowed", [](SongRecord& s) { return PlaceNote(s, 1, 7, 4); },
                  EditRefusal::None, [](SongRecord& s) { s.notes[1][1] = Note(7, 4); }},
-        EditCase{"PitchOffStaffRefused", [](SongRecord& s) { return PlaceNote(s, 2, 14, 0); }, EditRefusal::OffStaff, {}},
+        EditCase{
+            "PitchOffStaffRefused", [](SongRecord& s) { return PlaceNote(s, 2, 14, 0); }, EditRefusal::OffStaff, {}},
         EditCase{"EraseTakesTheLastPlacedOnThatPitch",
                  [](SongRecord& s) {
                      s.notes[3] = {Note(4, 0), Note(4, 1), kEmpty};
@@ -98,14 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
                      s.notes[94] = {kEmpty, Note(2, 4), kEmpty};
                      s.notes[95] = BeatNotes{};
                  }},
-        EditCase{"TransposeUp", [](SongRecord& s) { return Transpose(s, {1, 95}, 2); }, EditRefusal::None,
+        EditCase{"TransposeUp",
+                 [](SongRecord& s) {
+                     return Transpose(s, {1, 95}, 2);
+                 },
+                 EditRefusal::None,
                  [](SongRecord& s) {
                      s.notes[1][0].pitch = 9;
                      s.notes[95][1].pitch = 4;
                  }},
-        EditCase{"TransposeOffTheTopRefusedWhole", [](SongRecord& s) { return Transpose(s, {0, 1}, 1); },
-                 EditRefusal::OffStaff, {}},
-        EditCase{"ChangeInstrument", [](SongRecord& s) { return ChangeInstrument(s, {0, 1}, 9); }, EditRefusal::None,
+        EditCase{"TransposeOffTheTopRefusedWhole",
+                 [](SongRecord& s) {
+                     return Transpose(s, {0, 1}, 1);
+                 },
+                 EditRefusal::OffStaff,
+                 {}},
+        EditCase{"ChangeInstrument",
+                 [](SongRecord& s) {
+                     return ChangeInstrument(s, {0, 1}, 9);
+                 },
+                 EditRefusal::None,
                  [](SongRecord& s) {
                      s.notes[0] = {Note(1, 9), Note(5, 9), Note(13, 9)};
                      s.notes[1][0] = Note(7, 9);
@@ -115,17 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
                      s.notes[4] = {Note(6, 1), Note(6, 2), kEmpty};
                      return ChangeInstrument(s, {4, 4}, 1);
                  },
-                 EditRefusal::SameNoteThere, {}},
+                 EditRefusal::SameNoteThere,
+                 {}},
         EditCase{"ClearSongKeepsTextsAndTempo", [](SongRecord& s) { return ClearSong(s); }, EditRefusal::None,
                  [](SongRecord& s) { s.notes = EmptySong(0).notes; }},
         EditCase{"PasteOverStopsAtBeat95",
-                 [](SongRecord& s) { return PasteOver(s, 94, CopyBeats(Sample(), {0, 2})); }, EditRefusal::None,
+                 [](SongRecord& s) {
+                     return PasteOver(s, 94, CopyBeats(Sample(), {0, 2}));
+                 },
+                 EditRefusal::None,
                  [](SongRecord& s) {
                      s.notes[94] = Sample().notes[0];
                      s.notes[95] = Sample().notes[1];
                  }},
         EditCase{"PasteInsertShiftsAndReportsPushedOut",
-                 [](SongRecord& s) { return PasteInsert(s, 0, CopyBeats(Sample(), {95, 95})); }, EditRefusal::None,
+                 [](SongRecord& s) {
+                     return PasteInsert(s, 0, CopyBeats(Sample(), {95, 95}));
+                 },
+                 EditRefusal::None,
                  [](SongRecord& s) {
                      s.notes[0] = Sample().notes[95];
                      s.notes[1] = Sample().notes[0];
@@ -133,8 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                      s.notes[95] = BeatNotes{};
                  },
                  1},
-        EditCase{"PasteNothingRefused", [](SongRecord& s) { return PasteOver(s, 3, Clip{}); },
-                 EditRefusal::NothingSelected, {}},
+        EditCase{"PasteNothingRefused",
+                 [](SongRecord& s) { return PasteOver(s, 3, Clip{}); },
+                 EditRefusal::NothingSelected,
+                 {}},
         EditCase{"TempoUp", [](SongRecord& s) { return StepTempo(s, 1); }, EditRefusal::None,
                  [](SongRecord& s) { s.tempo = 151; }},
         EditCase{"TempoBelowZeroRefused",
@@ -142,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                      s.tempo = 0;
                      return StepTempo(s, -1);
                  },
-                 EditRefusal::TempoAtLimit, {}}),
+                 EditRefusal::TempoAtLimit,
+                 {}}),
     [](const ::testing::TestParamInfo<EditCase>& param) { return param.param.name; });
 
 // Notes that no edit can make (from a stored file) are left as they are.

@@ -25,7 +25,8 @@ SongRecord Busy() {
     for (int beat = 0; beat < 32; ++beat) {
         for (int slot = 0; slot < 3; ++slot) {
             const int pitch = 1 + (beat * 5 + slot * 4) % 13;
-            song.notes[static_cast<std::size_t>(beat)][static_cast<std::size_t>(slot)] = Note(pitch, (beat + slot * 5) % 15);
+            song.notes[static_cast<std::size_t>(beat)][static_cast<std::size_t>(slot)] =
+                Note(pitch, (beat + slot * 5) % 15);
         }
     }
     return song;
@@ -34,7 +35,8 @@ SongRecord Busy() {
 // The canvas as SDL's software renderer draws it into a surface, read back.
 std::vector<Colour> ThroughSdl(const Canvas& canvas) {
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+        SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32, SDL_PIXELFORMAT_ARGB8888),
+        SDL_FreeSurface);
     EXPECT_NE(surface, nullptr) << SDL_GetError();
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface.get());
     EXPECT_NE(renderer, nullptr) << SDL_GetError();
@@ -124,10 +126,11 @@ TEST(ViewPicture, ControlsHitWhereTheyAreDrawn) {
         Rect rect;
         HitKind kind;
     };
-    for (const Control& control : {Control{kPlayButton, HitKind::Play}, Control{kStopButton, HitKind::Stop},
-                                   Control{kLoopButton, HitKind::Loop}, Control{kEraserButton, HitKind::Eraser},
-                                   Control{kTempoUp, HitKind::TempoUp}, Control{kTempoDown, HitKind::TempoDown},
-                                   Control{kTitleField, HitKind::TitleField}, Control{kBankField, HitKind::BankField}}) {
+    for (const Control& control :
+         {Control{kPlayButton, HitKind::Play}, Control{kStopButton, HitKind::Stop}, Control{kLoopButton, HitKind::Loop},
+          Control{kEraserButton, HitKind::Eraser}, Control{kTempoUp, HitKind::TempoUp},
+          Control{kTempoDown, HitKind::TempoDown}, Control{kTitleField, HitKind::TitleField},
+          Control{kBankField, HitKind::BankField}}) {
         Canvas canvas(kCanvasWidth, kCanvasHeight);
         DrawView(Controller(EmptySong(150)).View(), canvas);
         bool drawn = false;

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "formats/byte_source.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
 #include "player/bank_file.hpp"
 #include "player/sequencer.hpp"
-#include "formats/byte_source.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -104,12 +104,9 @@ protected:
     }
 
     std::map<std::string, std::string> Environment(const std::string& capture) const {
-        return {{"DISPLAY", display_},
-                {"XDG_STATE_HOME", (dir_ / "state").string()},
-                {"SDL_AUDIODRIVER", "disk"},
-                {"SDL_DISKAUDIOFILE", (dir_ / capture).string()},
-                {"SDL_DISKAUDIODELAY", "2"},
-                {"MELVOEDIT_RECOVERY_SECONDS", "1"}};
+        return {{"DISPLAY", display_},       {"XDG_STATE_HOME", (dir_ / "state").string()},
+                {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (dir_ / capture).string()},
+                {"SDL_DISKAUDIODELAY", "2"}, {"MELVOEDIT_RECOVERY_SECONDS", "1"}};
     }
 
     void StartEditor(const fs::path& song, const std::string& capture) {
@@ -117,8 +114,8 @@ protected:
         options.environment = Environment(capture);
         options.standardOutputFile = dir_ / "editor-output.txt";
         options.workingDirectory = dir_;
-        editorProcess_ = std::make_unique<test::RunningProcess>(std::vector<std::string>{editor_.string(), song.string()},
-                                                                options);
+        editorProcess_ =
+            std::make_unique<test::RunningProcess>(std::vector<std::string>{editor_.string(), song.string()}, options);
     }
 
     test::ProcessResult Xdotool(const std::vector<std::string>& arguments) {
