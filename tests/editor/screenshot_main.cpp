@@ -1,5 +1,6 @@
-// melvoedit_screenshot SONG.mvs OUT.png [SCALE]: the editor's picture of a
-// song, as the window shows it after a few edits, written as a PNG.
+// melvoedit_screenshot SONG.mvs OUT.png [SCALE [help]]: the editor's picture
+// of a song, as the window shows it after a few edits (with the help overlay
+// when asked), written as a PNG.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,7 @@
 int main(int argc, char** argv) {
     using namespace melvo::editor;
     if (argc < 3) {
-        std::fputs("usage: melvoedit_screenshot SONG.mvs OUT.png [SCALE]\n", stderr);
+        std::fputs("usage: melvoedit_screenshot SONG.mvs OUT.png [SCALE [help]]\n", stderr);
         return 2;
     }
     const auto opened = OpenAnyFile(argv[1]);
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
           InputEvent::KeyPress(kKeyRight, kModShift), InputEvent::KeyPress(kKeyRight, kModShift),
           InputEvent::KeyPress(kKeyRight, kModShift)}) {
         controller.Handle(event);
+    }
+    if (argc > 4 && std::string(argv[4]) == "help") {
+        controller.Handle(InputEvent::KeyPress(kKeyF1));
     }
     controller.SetPlayingBeat(1);
     controller.SetMessage("3 beats selected");
