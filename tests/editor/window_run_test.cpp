@@ -198,7 +198,8 @@ TEST_F(EditorWindow, KeysMakeASongThatIsSavedAndPlayedAsThePlayerPlaysIt) {
     reference = WithoutLeadingSilence(reference);
     ASSERT_TRUE(WaitFor([&] { return WithoutLeadingSilence(Samples(dir_ / "play.raw")).size() >= reference.size(); }))
         << "the capture did not grow";
-    std::vector<std::int16_t> heard = WithoutLeadingSilence(Samples(dir_ / "play.raw"));
+    const std::vector<std::int16_t> captured = Samples(dir_ / "play.raw");
+    std::vector<std::int16_t> heard = WithoutLeadingSilence(captured);
     heard.resize(reference.size());
     EXPECT_EQ(heard, reference) << "the editor plays exactly what the player plays";
     Keys({"ctrl+q"});
