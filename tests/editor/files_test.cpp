@@ -5,10 +5,12 @@
 #include <chrono>
 #include <string>
 
+#include "cli/song_render.hpp"
 #include "editor/files/open_file.hpp"
 #include "editor/files/song_saving.hpp"
 #include "editor/shell/session.hpp"
 #include "editor/view/layout.hpp"
+#include "formats/byte_source.hpp"
 #include "formats/text_field.hpp"
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
@@ -156,6 +158,27 @@ TEST(SaveSong, AFailedSaveLeavesTheFileAndSaysSo) {
     const auto error = SaveSong((dir / "missing-dir" / "s.mvs").string(), Tune(), true);
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("cannot be written"), std::string::npos);
+}
+
+TEST(Export, WritesWhatMelvoMidiAndMelvoRenderWrite) {
+    TempDir dir;
+    std::vector<std::vector<std::int16_t>> slots(16, std::vector<std::int16_t>(500, 3000));
+    const ByteVector bankBytes = test::BankFileBytes(slots);
+    const auto bank = ParseInstrumentBank(MemoryByteSource(bankBytes));
+    const InstrumentBank& instruments = std::get<InstrumentBank>(bank);
+    ASSERT_FALSE(ExportSong((dir / "t.mid").string(), Tune(), instruments));
+    EXPECT_EQ(test::ReadFile(dir / "t.mid"), midi::EncodeSmf(midi::SongToMidi(Tune()).file));
+    ASSERT_FALSE(ExportSong((dir / "t.WAV").string(), Tune(), instruments));
+    std::uint64_t samples = 0;
+    cli::RenderSong(Tune(), instruments, 1, [&samples](std::span<const std::int16_t> block) {
+        samples += block.size();
+        return true;
+    });
+    EXPECT_EQ(std::filesystem::file_size(dir / "t.WAV"), 44 + 2 * samples) << "one pass and the ring-out, 16-bit";
+    const auto refused = ExportSong((dir / "t.mp3").string(), Tune(), instruments);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, (dir / "t.mp3").string() + ": unknown file extension; expected .wav, .flac, .ogg or .mid");
+    EXPECT_FALSE(std::filesystem::exists(dir / "t.mp3"));
 }
 
 TEST(Recovery, NamesKeepSongsApartAndCopiesComeBackWhole) {
