@@ -40,6 +40,8 @@ public:
             reason = SDL_GetError();
             return false;
         }
+        // Below one whole multiple the picture would be cut.
+        SDL_SetWindowMinimumSize(window_, melvo::editor::kCanvasWidth, melvo::editor::kCanvasHeight);
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (renderer_ == nullptr) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
