@@ -1,0 +1,2 @@
+// Placeholder translation unit until the placement step lands.
+#include "community/score.hpp"
