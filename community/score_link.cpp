@@ -51,11 +51,22 @@ std::string_view Trimmed(std::string_view text, std::size_t& offset) {
 bool LooksLikeScoreLink(std::string_view text) {
     std::size_t offset = 0;
     const std::string_view link = Trimmed(text, offset);
-    if (link.empty() || link.find_first_of("\r\n") != std::string_view::npos) {
+    if (link.find_first_of("\r\n") != std::string_view::npos) {
         return false;
     }
-    const std::string query = Upper(link.substr(QueryStart(link)));
-    return (query.starts_with("SCORE=") || query.starts_with("S=")) && query.find('&') != std::string::npos;
+    bool hasScore = false;
+    bool hasTempo = false;
+    std::size_t start = QueryStart(link);
+    while (start < link.size()) {
+        std::size_t stop = link.find('&', start);
+        stop = stop == std::string_view::npos ? link.size() : stop;
+        const std::string_view pair = link.substr(start, stop - start);
+        const auto key = pair.find('=') == std::string_view::npos ? std::nullopt : KeyIndex(pair.substr(0, pair.find('=')));
+        hasScore = hasScore || key == kMsqScore;
+        hasTempo = hasTempo || key == kMsqTempo;
+        start = stop + 1;
+    }
+    return hasScore && hasTempo;
 }
 
 ScoreRead ReadScoreLink(std::string_view text) {
