@@ -2,13 +2,8 @@
 
 #include "community/staff_names.hpp"
 #include "formats/text_field.hpp"
-#include "player/sequencer.hpp"
 
 namespace melvo::community {
-
-double ColumnsPerMinute(std::uint8_t tempo) {
-    return 60.0 * static_cast<double>(kSampleRate) / static_cast<double>(SamplesPerBeat(tempo));
-}
 
 Score SongToScore(const SongRecord& song) {
     Score score;

@@ -7,12 +7,10 @@
 #include <string_view>
 
 #include "community/score.hpp"
+#include "community/tempo_mapping.hpp"
 #include "formats/song_record.hpp"
 
 namespace melvo::community {
-
-// The columns a minute our sequencer plays at a tempo byte.
-double ColumnsPerMinute(std::uint8_t tempo);
 
 // Every non-empty slot of the 96 beats as a note, in slot order: staffStep
 // is pitch − 1 whatever the pitch byte holds, instrument the byte when it

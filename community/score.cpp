@@ -1,2 +1,0 @@
-// Placeholder translation unit until the placement step lands.
-#include "community/score.hpp"
