@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "community/marioseq_json.hpp"
+#include "community/mpc_text.hpp"
 #include "community/mpc_writer.hpp"
 #include "community/msq.hpp"
 #include "community/score_link.hpp"
+#include "community/place_score.hpp"
+#include "community/smp_song.hpp"
 #include "community/smp_writer.hpp"
 #include "community/song_to_score.hpp"
 #include "player/song_file.hpp"
@@ -109,29 +112,23 @@ TEST(ExportSummary, NamesWhatWasLeftOut) {
               "2 left out: instrument byte outside 0..14\n");
 }
 
-// ---- round trips through our own readers ----
+// ---- round trips: written, read back by our own readers and placed ----
 
-// The tempo byte whose columns a minute lie nearest.
-int NearestTempoByte(double columnsPerMinute) {
-    int best = 0;
-    for (int tempo = 1; tempo < 256; ++tempo) {
-        if (std::abs(ColumnsPerMinute(static_cast<std::uint8_t>(tempo)) - columnsPerMinute) <
-            std::abs(ColumnsPerMinute(static_cast<std::uint8_t>(best)) - columnsPerMinute)) {
-            best = tempo;
+// Each beat's notes in slot order without the empty slots, kept only where
+// they are notes of our staff and instruments.
+std::vector<std::vector<NoteSlot>> BeatNotes(const SongRecord& song) {
+    std::vector<std::vector<NoteSlot>> beats;
+    for (const auto& beat : song.notes) {
+        std::vector<NoteSlot> notes;
+        for (const NoteSlot& slot : beat) {
+            if (!slot.IsEmptyPair() && slot.pitch >= kLowestStaffPitch && slot.pitch <= kHighestStaffPitch &&
+                slot.instrument < 15) {
+                notes.push_back(slot);
+            }
         }
+        beats.push_back(notes);
     }
-    return best;
-}
-
-// The song's notes that every MarioSequencer format can show.
-std::vector<std::vector<std::string>> ShowableNotes(const SongRecord& song) {
-    Score score = SongToScore(song);
-    for (ScoreColumn& column : score.columns) {
-        std::erase_if(column.notes, [](const ScoreNote& note) {
-            return note.instrument < 0 || note.staffStep < 0 || note.staffStep > 12;
-        });
-    }
-    return test::ScoreText(score);
+    return beats;
 }
 
 Score ThroughFormat(const std::string& format, const SongRecord& song) {
@@ -141,16 +138,27 @@ Score ThroughFormat(const std::string& format, const SongRecord& song) {
     if (format == "link") {
         return Expect(ReadScoreLink(WriteScoreLink(song).text));
     }
-    return Expect(ReadMarioSequencerJson(WriteMarioSequencerJson(SongToScore(song))));
+    if (format == "json") {
+        return Expect(ReadMarioSequencerJson(WriteMarioSequencerJson(SongToScore(song))));
+    }
+    const auto parsed = format == "smp" ? ParseSmpSong(WriteSmpSong(SongToScore(song)).text, "back")
+                                        : ParseMpcText(WriteMpcSong(SongToScore(song)).text, "back");
+    if (const auto* error = std::get_if<ReadError>(&parsed)) {
+        ADD_FAILURE() << "refused: " << error->where << ": " << error->reason;
+        return {};
+    }
+    return std::get<Score>(parsed);
 }
 
 void ExpectRoundTrip(const SongRecord& song) {
-    for (const std::string format : {"msq", "link", "json"}) {
+    for (const std::string format : {"msq", "link", "json", "smp", "mpc"}) {
         SCOPED_TRACE(format);
-        const Score back = ThroughFormat(format, song);
-        EXPECT_EQ(test::ScoreText(back), ShowableNotes(song));
-        EXPECT_EQ(NearestTempoByte(back.columnsPerMinute), song.tempo);
-        EXPECT_TRUE(back.extras.empty());
+        const Placement placement = PlaceScores({ThroughFormat(format, song)}, PlaceOptions{});
+        ASSERT_EQ(placement.songs.size(), 1U);
+        const SongRecord& back = placement.songs[0].song;
+        EXPECT_EQ(BeatNotes(back), BeatNotes(song));
+        EXPECT_EQ(back.tempo, song.tempo);
+        EXPECT_TRUE(placement.extras.empty());
     }
 }
 
