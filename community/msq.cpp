@@ -161,7 +161,9 @@ ScoreRead ReadMsq(std::string_view text) {
 }
 
 std::vector<MsqPiece> SortMsqPieces(std::vector<MsqPiece> pieces) {
-    const auto firstNumber = [](const std::string& name) {
+    const auto firstNumber = [](const std::string& path) {
+        const auto slash = path.find_last_of("/\\");
+        const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
         const auto digit = name.find_first_of("0123456789");
         if (digit == std::string::npos) {
             return -1.0;

@@ -70,7 +70,7 @@ TEST(Msq, NumberedPiecesJoinInTheProgramsOrderWithTempoChanges) {
     const std::string first = MsqText("00D1000", 200);
     const std::string second = MsqText("00C2000", 200);
     const std::string third = MsqText("00B3000", 300);
-    const auto joined = ReadMsqPieces({{"suite15.5.msq", third}, {"suite2.msq", first}, {"suite15.msq", second}});
+    const auto joined = ReadMsqPieces({{"songs4/suite15.5.msq", third}, {"songs4/suite2.msq", first}, {"songs4\\suite15.msq", second}});
     ASSERT_TRUE(std::holds_alternative<Score>(joined));
     const Score& score = std::get<Score>(joined);
     ASSERT_EQ(score.columns.size(), 6U);
