@@ -174,7 +174,7 @@ std::variant<Score, ReadError> ParseMpcDs(std::span<const std::uint8_t> bytes, c
         const std::size_t at = layout.tempoAt + page * 4;
         const auto speed = SpeedAt(bytes, at);
         if (!speed) {
-            return ByteError(at, "the tempo is not a speed from 0.5 to 10 pixels a frame");
+            return ByteError(at, "the tempo is not a speed above 0 and up to 100 pixels a frame");
         }
         if (page == 0) {
             score.columnsPerMinute = *speed;
