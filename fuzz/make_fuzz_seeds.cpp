@@ -192,6 +192,22 @@ int main(int argc, char** argv) {
          ByteVector{0, 0x00, 0x00, 0x40, 0x40, 3, 25, 124, 2, 0, 3, 1, 1, 17, 217, 30, 12, 0, 17, 0xFF, 1});
     Save(root / "fuzz_mpc_ds", "type2.bin",
          ByteVector{3, 0x00, 0x00, 0x40, 0x40, 3, 57, 14, 2, 0, 3, 0, 1, 1, 89, 131, 2, 0, 19, 0, 1});
+    Save(root / "fuzz_marioseq_json", "song.json",
+         TextBytes(R"({"loop":false,"notes":[["TEMPO=300",773,140,3648],[8],["TEMPO=200",1290],[],[3850]],)"
+                   R"("end":4,"tempo":"370","beats":3})"));
+    Save(root / "fuzz_marioseq_json", "long.json", TextBytes(R"({"notes":[[1],[2],[3],[4],[5]],"end":99,"tempo":900})"));
+    Save(root / "fuzz_msq", "song.msq",
+         TextBytes("SCORE=0D11F69000A\r\nTEMPO=314\r\nLOOP=FALSE\r\nEND=3\r\nTIME44=FALSE\r\n"));
+    Save(root / "fuzz_msq", "two.msq",
+         TextBytes("SCORE=00D1000\nTEMPO=200\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n"
+                   "SCORE=00C2000\rTEMPO=300\rLOOP=T\rEND=2\rTIME44=F\r"));
+    Save(root / "fuzz_score_link", "link.txt",
+         TextBytes("https://example.org/?S=0D11F69000A&T=120&L=f&E=3&B=t&TIME44=TRUE\n"));
+    Save(root / "fuzz_ams", "song.mss",
+         TextBytes("<?xml version=\"1.0\"?>\n<MarioSequencerSong tempo=\"300\" measure=\"3\">\n<channelconfig/>\n"
+                   "<chord volume=\"8\"><mario>CB-d</mario><xtoad>B</xtoad><coin>A</coin></chord><chord/>\n"
+                   "<chord volume=\"16\"><speedmark tempo=\"450\"/><bookmark/><heart>+i</heart></chord>\n"
+                   "</MarioSequencerSong>\n"));
     Save(root / "fuzz_midi_import", "exported.mid", ExportedMidi());
     Save(root / "fuzz_midi_import", "running-status.mid", RunningStatusMidi());
     const ByteVector exported = ExportedMidi();
