@@ -54,7 +54,8 @@ constexpr std::array<FormatName, 5> kFormats = {{
 }};
 
 const FormatName* FormatByName(std::string_view name) {
-    const auto* found = std::find_if(kFormats.begin(), kFormats.end(), [&](const FormatName& f) { return f.name == name; });
+    const auto* found =
+        std::find_if(kFormats.begin(), kFormats.end(), [&](const FormatName& f) { return f.name == name; });
     return found == kFormats.end() ? nullptr : found;
 }
 

@@ -21,9 +21,9 @@ struct AmsInstrument {
     int instrument;  // ours, or −1
 };
 constexpr std::array<AmsInstrument, 19> kInstruments = {{
-    {"mario", 0},  {"toad", 1},   {"yoshi", 2},   {"star", 3},   {"flower", 4}, {"gameboy", 5}, {"dog", 6},
-    {"cat", 7},    {"pig", 8},    {"swan", 9},    {"face", 10},  {"plane", 11}, {"boat", 12},   {"car", 13},
-    {"heart", 14}, {"coin", -1},  {"plant", -1},  {"shyguy", -1}, {"ghost", -1},
+    {"mario", 0},  {"toad", 1},  {"yoshi", 2},  {"star", 3},    {"flower", 4}, {"gameboy", 5}, {"dog", 6},
+    {"cat", 7},    {"pig", 8},   {"swan", 9},   {"face", 10},   {"plane", 11}, {"boat", 12},   {"car", 13},
+    {"heart", 14}, {"coin", -1}, {"plant", -1}, {"shyguy", -1}, {"ghost", -1},
 }};
 
 const AmsInstrument* FindInstrument(std::string_view name) {
@@ -77,8 +77,7 @@ std::optional<ReadFailure> ReadNotes(std::string_view text, const pugi::xml_node
     return std::nullopt;
 }
 
-std::optional<ReadFailure> ReadChord(std::string_view text, const pugi::xml_node& chord, Score& score,
-                                     int& bookmarks) {
+std::optional<ReadFailure> ReadChord(std::string_view text, const pugi::xml_node& chord, Score& score, int& bookmarks) {
     ScoreColumn column;
     std::optional<int> volume;
     if (const auto attribute = chord.attribute("volume")) {

@@ -4,13 +4,13 @@
 #include <array>
 #include <cctype>
 
-#include "community/format_reader.hpp"
 #include "community/ams_xml.hpp"
+#include "community/format_reader.hpp"
 #include "community/marioseq_json.hpp"
 #include "community/mpc_ds.hpp"
+#include "community/mpc_text.hpp"
 #include "community/msq.hpp"
 #include "community/score_link.hpp"
-#include "community/mpc_text.hpp"
 #include "community/sequencer_formats.hpp"
 #include "community/smp_arrangement.hpp"
 #include "community/smp_song.hpp"
@@ -22,7 +22,8 @@ constexpr std::array kReaders = {
     FormatReader{kSmpSongFormat, {"txt", "", ""}, LooksLikeSmpSong, ReadSmpSongs},
     FormatReader{kMpcTextFormat, {"txt", "", ""}, LooksLikeMpcText, ReadMpcTexts},
     FormatReader{kMpcDsFormat, {"mpc", "", ""}, LooksLikeMpcDs, ReadMpcDsFiles},
-    FormatReader{kMarioSequencerJsonFormat, {"json", "", ""}, RecognisesMarioSequencerJson, ReadMarioSequencerJsonInputs},
+    FormatReader{
+        kMarioSequencerJsonFormat, {"json", "", ""}, RecognisesMarioSequencerJson, ReadMarioSequencerJsonInputs},
     FormatReader{kAmsFormat, {"mss", "", ""}, RecognisesAms, ReadAmsInputs},
     FormatReader{kScoreLinkFormat, {"", "", ""}, RecognisesScoreLink, ReadScoreLinkInputs},
     FormatReader{kMsqFormat, {"msq", "", ""}, RecognisesMsq, ReadMsqInputs},
@@ -43,7 +44,9 @@ std::string LowerExtension(const std::string& name) {
 
 }  // namespace
 
-ReadError LineError(std::size_t line, std::string reason) { return {"line " + std::to_string(line), std::move(reason)}; }
+ReadError LineError(std::size_t line, std::string reason) {
+    return {"line " + std::to_string(line), std::move(reason)};
+}
 
 ReadError ByteError(std::size_t offset, std::string reason) {
     return {"byte " + std::to_string(offset), std::move(reason)};

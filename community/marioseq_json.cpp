@@ -52,7 +52,7 @@ std::optional<ScoreNote> DecodeNote(std::uint64_t value) {
     }
     ScoreNote note;
     note.staffStep = kLowestRow - static_cast<int>(row);
-    note.accidental = (value & kSharpBit) != 0 ? Accidental::Sharp
+    note.accidental = (value & kSharpBit) != 0  ? Accidental::Sharp
                       : (value & kFlatBit) != 0 ? Accidental::Flat
                                                 : Accidental::Natural;
     const std::uint64_t instrument = value >> kInstrumentShift;
@@ -71,8 +71,9 @@ std::optional<ReadFailure> ReadColumn(const Json& items, std::size_t index, doub
     for (const Json& item : items) {
         if (item.is_string()) {
             const std::string& text = item.get_ref<const std::string&>();
-            const auto mark = text.starts_with(kTempoPrefix) ? ParseTempoText(std::string_view(text).substr(kTempoPrefix.size()))
-                                                             : std::nullopt;
+            const auto mark = text.starts_with(kTempoPrefix)
+                                  ? ParseTempoText(std::string_view(text).substr(kTempoPrefix.size()))
+                                  : std::nullopt;
             if (!mark) {
                 return AtColumn(index, "\"" + text.substr(0, 40) + "\" is neither a note nor a tempo");
             }
@@ -188,7 +189,9 @@ std::string WriteMarioSequencerJson(const Score& score) {
             }
             std::uint64_t value = (static_cast<std::uint64_t>(note.instrument) << kInstrumentShift) |
                                   static_cast<std::uint64_t>(kLowestRow - note.staffStep);
-            value |= note.accidental == Accidental::Sharp ? kSharpBit : note.accidental == Accidental::Flat ? kFlatBit : 0;
+            value |= note.accidental == Accidental::Sharp  ? kSharpBit
+                     : note.accidental == Accidental::Flat ? kFlatBit
+                                                           : 0;
             items.push_back(value);
         }
         notes.push_back(std::move(items));

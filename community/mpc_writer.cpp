@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kSongColumns = 384;
 constexpr int kNoteFields = 6;
-constexpr int kPlayedNotes = 5;  // the sixth field is never played
+constexpr int kPlayedNotes = 5;   // the sixth field is never played
 constexpr int kHighestStep = 15;  // letter a, C6
 constexpr char kLoudest = 'q';
 

@@ -172,9 +172,8 @@ std::vector<MsqPiece> SortMsqPieces(std::vector<MsqPiece> pieces) {
         std::from_chars(name.data() + digit, name.data() + name.size(), value, std::chars_format::fixed);
         return value;
     };
-    std::stable_sort(pieces.begin(), pieces.end(), [&](const MsqPiece& a, const MsqPiece& b) {
-        return firstNumber(a.name) < firstNumber(b.name);
-    });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [&](const MsqPiece& a, const MsqPiece& b) { return firstNumber(a.name) < firstNumber(b.name); });
     return pieces;
 }
 

@@ -22,7 +22,8 @@ constexpr int kDefaultVolume = 96;
 constexpr int kLoudestVolume = 127;
 
 std::string PositionName(int position) {
-    return std::string(1, kLetters[static_cast<std::size_t>(position % 7)]) + std::to_string(kLowestOctave + position / 7);
+    return std::string(1, kLetters[static_cast<std::size_t>(position % 7)]) +
+           std::to_string(kLowestOctave + position / 7);
 }
 
 std::string FixedSix(double value) {
@@ -35,8 +36,8 @@ std::string FixedSix(double value) {
 
 WrittenSong WriteSmpSong(const Score& score) {
     WrittenSong written;
-    written.text = "TEMPO: " + FixedSix(score.columnsPerMinute) + ", EXT: 0, TIME: " +
-                   std::to_string(score.columnsPerBar) + "/4, SOUNDSET: \r\n";
+    written.text = "TEMPO: " + FixedSix(score.columnsPerMinute) +
+                   ", EXT: 0, TIME: " + std::to_string(score.columnsPerBar) + "/4, SOUNDSET: \r\n";
     const int perBar = score.columnsPerBar > 0 ? score.columnsPerBar : 4;
     for (std::size_t index = 0; index < score.columns.size(); ++index) {
         const ScoreColumn& column = score.columns[index];

@@ -19,11 +19,11 @@ namespace melvo::community {
 Score SongToScore(const SongRecord& song);
 
 struct WrittenSong {
-    std::string text;          // the file's contents
-    int notes = 0;             // notes written
-    int offStaff = 0;          // left out: a pitch off the program's staff
-    int otherInstrument = 0;   // left out: an instrument byte outside 0..14
-    int beyondRoom = 0;        // left out: beyond the columns or the notes a column the program holds
+    std::string text;         // the file's contents
+    int notes = 0;            // notes written
+    int offStaff = 0;         // left out: a pitch off the program's staff
+    int otherInstrument = 0;  // left out: an instrument byte outside 0..14
+    int beyondRoom = 0;       // left out: beyond the columns or the notes a column the program holds
 };
 
 // The export's closing lines, each with its line end.

@@ -11,8 +11,8 @@ inline constexpr int kOurInstrumentCount = 15;
 inline constexpr int kOurStaffSteps = 13;  // staffStep 0..12
 
 inline constexpr std::array<std::string_view, kOurInstrumentCount> kOurInstrumentNames = {
-    "Mario", "Mushroom", "Yoshi", "Star", "Flower", "Game Boy", "Dog", "Cat",
-    "Pig",   "Swan",     "Face",  "Plane", "Boat",  "Car",      "Heart"};
+    "Mario", "Mushroom", "Yoshi", "Star",  "Flower", "Game Boy", "Dog",  "Cat",
+    "Pig",   "Swan",     "Face",  "Plane", "Boat",   "Car",      "Heart"};
 
 inline std::string_view OurInstrumentName(int instrument) {
     return kOurInstrumentNames[static_cast<std::size_t>(instrument)];

@@ -184,8 +184,7 @@ int main(int argc, char** argv) {
          TextBytes(std::string("one\r\ntwo*\r\n", 11) + '\0' + "TEMPO: 100.0, EXT: 0, TIME: 4/4\n1:0,CAR D4\n"));
     Save(root / "fuzz_smp_arrangement", "mpc.txt",
          TextBytes(std::string("a\nb\n", 4) + '\0' + "4/4*ak+bh#++++++q:++++++q:pa17+qe;++++k:\"%358"));
-    Save(root / "fuzz_mpc_text", "song.txt",
-         TextBytes("4/4*ak+bh#+cp+dd+ea+fb+q:++++++q::pa17+qe;+rc+sm++++k:\"%358"));
+    Save(root / "fuzz_mpc_text", "song.txt", TextBytes("4/4*ak+bh#+cp+dd+ea+fb+q:++++++q::pa17+qe;+rc+sm++++k:\"%358"));
     Save(root / "fuzz_mpc_text", "three.txt", TextBytes("3/4*ap++++++a:%1200"));
     // Layout byte, tempo 3.0 as a float, then two sprites: frame, x, y, note, set, sound, sign, used.
     Save(root / "fuzz_mpc_ds", "type0.bin",
@@ -195,7 +194,8 @@ int main(int argc, char** argv) {
     Save(root / "fuzz_marioseq_json", "song.json",
          TextBytes(R"({"loop":false,"notes":[["TEMPO=300",773,140,3648],[8],["TEMPO=200",1290],[],[3850]],)"
                    R"("end":4,"tempo":"370","beats":3})"));
-    Save(root / "fuzz_marioseq_json", "long.json", TextBytes(R"({"notes":[[1],[2],[3],[4],[5]],"end":99,"tempo":900})"));
+    Save(root / "fuzz_marioseq_json", "long.json",
+         TextBytes(R"({"notes":[[1],[2],[3],[4],[5]],"end":99,"tempo":900})"));
     Save(root / "fuzz_msq", "song.msq",
          TextBytes("SCORE=0D11F69000A\r\nTEMPO=314\r\nLOOP=FALSE\r\nEND=3\r\nTIME44=FALSE\r\n"));
     Save(root / "fuzz_msq", "two.msq",

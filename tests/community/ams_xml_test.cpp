@@ -53,14 +53,17 @@ TEST_P(AmsBroken, IsRefusedWithLineAndReason) { EXPECT_EQ(FailureText(ReadAms(Ge
 INSTANTIATE_TEST_SUITE_P(
     Cases, AmsBroken,
     ::testing::Values(
-        BrokenCase{"Unclosed", "<MarioSequencerSong tempo=\"1\">\n<chord>\n", "line 2: not well-formed XML: Start-end tags mismatch"},
+        BrokenCase{"Unclosed", "<MarioSequencerSong tempo=\"1\">\n<chord>\n",
+                   "line 2: not well-formed XML: Start-end tags mismatch"},
         BrokenCase{"OtherRoot", "<song tempo=\"1\"/>", "line 1: the root element is not <MarioSequencerSong>"},
         BrokenCase{"NoTempo", "<MarioSequencerSong/>", "line 1: the song has no tempo"},
-        BrokenCase{"UnknownInstrument", "<MarioSequencerSong tempo=\"1\">\n<chord><kazoo>C</kazoo></chord>\n</MarioSequencerSong>",
+        BrokenCase{"UnknownInstrument",
+                   "<MarioSequencerSong tempo=\"1\">\n<chord><kazoo>C</kazoo></chord>\n</MarioSequencerSong>",
                    "line 2: <kazoo> is not an instrument"},
         BrokenCase{"BadLetter", "<MarioSequencerSong tempo=\"1\">\n\n<chord><dog>Cz</dog></chord></MarioSequencerSong>",
                    "line 3: 'z' is not a note letter"},
-        BrokenCase{"SpeedmarkWithoutTempo", "<MarioSequencerSong tempo=\"1\"><chord><speedmark/></chord></MarioSequencerSong>",
+        BrokenCase{"SpeedmarkWithoutTempo",
+                   "<MarioSequencerSong tempo=\"1\"><chord><speedmark/></chord></MarioSequencerSong>",
                    "line 1: a speedmark without a tempo"}),
     [](const auto& param) { return std::string(param.param.name); });
 

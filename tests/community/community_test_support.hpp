@@ -2,9 +2,9 @@
 // reading of a score or its failure, and the folder of real songs.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -59,12 +59,12 @@ inline const std::filesystem::path kCommunityCorpus =
 
 // Skips when the folder of real songs is not beside the source tree, except
 // where the test command asks for every test to run (CI).
-#define MELVO_REQUIRE_COMMUNITY_CORPUS()                                                            \
-    do {                                                                                            \
-        if (!std::filesystem::is_directory(::melvo::community::test::kCommunityCorpus)) {           \
-            if (std::getenv("MELVO_NO_SKIP") != nullptr) {                                          \
+#define MELVO_REQUIRE_COMMUNITY_CORPUS()                                                                          \
+    do {                                                                                                          \
+        if (!std::filesystem::is_directory(::melvo::community::test::kCommunityCorpus)) {                         \
+            if (std::getenv("MELVO_NO_SKIP") != nullptr) {                                                        \
                 FAIL() << "MELVO_NO_SKIP is set, but there is no " << ::melvo::community::test::kCommunityCorpus; \
-            }                                                                                       \
+            }                                                                                                     \
             GTEST_SKIP() << "the real community songs are not at " << ::melvo::community::test::kCommunityCorpus; \
-        }                                                                                           \
+        }                                                                                                         \
     } while (false)

@@ -1,14 +1,14 @@
 // The writers for the other programs: their exact text, what they leave
 // out, and songs that come back through the readers of the same formats.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "community/marioseq_json.hpp"
 #include "community/mpc_text.hpp"
 #include "community/mpc_writer.hpp"
 #include "community/msq.hpp"
-#include "community/score_link.hpp"
 #include "community/place_score.hpp"
+#include "community/score_link.hpp"
 #include "community/smp_song.hpp"
 #include "community/smp_writer.hpp"
 #include "community/song_to_score.hpp"
@@ -68,7 +68,8 @@ TEST(SmpWriter, WritesAccidentalsVolumeAndCountsNotesOffItsStaff) {
                               {-7, Accidental::Natural, 2, "", {}, false},
                               {23, Accidental::Natural, 2, "", {}, false}};
     const WrittenSong written = WriteSmpSong(score);
-    EXPECT_EQ(written.text, "TEMPO: 400.000000, EXT: 0, TIME: 3/4, SOUNDSET: \r\n2:1,MUSHROOM E3#,YOSHI F3b,VOL: 127\r\n");
+    EXPECT_EQ(written.text,
+              "TEMPO: 400.000000, EXT: 0, TIME: 3/4, SOUNDSET: \r\n2:1,MUSHROOM E3#,YOSHI F3b,VOL: 127\r\n");
     EXPECT_EQ(written.offStaff, 2);
 }
 
@@ -87,7 +88,8 @@ TEST(MpcWriter, KeepsFiveNotesAColumnAndItsSixteenRows) {
     score.columnsPerMinute = 100.0;
     score.columns.resize(400);
     for (int step = 0; step < 7; ++step) {
-        score.columns[0].notes.push_back({step * 3 - 1, step == 1 ? Accidental::Flat : Accidental::Natural, step, "", {}, false});
+        score.columns[0].notes.push_back(
+            {step * 3 - 1, step == 1 ? Accidental::Flat : Accidental::Natural, step, "", {}, false});
     }
     for (int instrument = 0; instrument < 6; ++instrument) {
         score.columns[1].notes.push_back({0, Accidental::Natural, instrument, "", {}, false});
@@ -170,12 +172,11 @@ TEST_P(DemoSongExport, ComesBackWithTheSameNotesAndTempo) {
     ExpectRoundTrip(std::get<SongRecord>(loaded));
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, DemoSongExport, ::testing::ValuesIn(melvo::test::kDemoSongs),
-                         [](const auto& param) {
-                             std::string name = param.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, DemoSongExport, ::testing::ValuesIn(melvo::test::kDemoSongs), [](const auto& param) {
+    std::string name = param.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 SongRecord FullSong(std::uint8_t tempo) {
     SongRecord song = EmptySong(tempo);

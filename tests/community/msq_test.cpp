@@ -16,8 +16,9 @@ using Notes = std::vector<std::string>;
 // Column 0: empty, Mario on D (B3), Heart on 1 (G5); column 1: a Pig on 6
 // (B4) then two empty slots; then an unfinished column the program drops.
 TEST(Msq, ReadsSlotsTempoEndLoopAndMetre) {
-    const Score score = Expect(ReadMsq("SCORE=0D11F69000A\r\nTEMPO=314\r\nLOOP=FALSE\r\nEND=3\r\nTIME44=FALSE\r\n"
-                                       "EXTRA=ignored\r\n"));
+    const Score score =
+        Expect(ReadMsq("SCORE=0D11F69000A\r\nTEMPO=314\r\nLOOP=FALSE\r\nEND=3\r\nTIME44=FALSE\r\n"
+                       "EXTRA=ignored\r\n"));
     ASSERT_EQ(score.columns.size(), 2U) << "END=3 plays two columns";
     EXPECT_EQ(ColumnText(score.columns[0]), (Notes{"0/0", "12/14"}));
     EXPECT_EQ(ColumnText(score.columns[1]), (Notes{"7/8"}));
@@ -46,19 +47,20 @@ TEST_P(MsqBroken, IsRefusedWithLineAndReason) { EXPECT_EQ(FailureText(ReadMsq(Ge
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MsqBroken,
-    ::testing::Values(
-        BrokenCase{"KeysOutOfOrder", "SCORE=000\nLOOP=TRUE\nTEMPO=1\nEND=97\nTIME44=TRUE\n",
-                   "line 2: expected the line TEMPO=…"},
-        BrokenCase{"NotHex", "SCORE=00G\nTEMPO=1\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n",
-                   "line 1: SCORE holds 'G', not a hexadecimal digit"},
-        BrokenCase{"ScaleBelowTheStaff", "SCORE=0E1\nTEMPO=1\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n",
-                   "line 1: SCORE digit 1 is no staff row"},
-        BrokenCase{"ToneZero", "SCORE=0D0\nTEMPO=1\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n",
-                   "line 1: SCORE digit 2 is no instrument"},
-        BrokenCase{"TempoWord", "SCORE=000\n\nTEMPO=fast\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n",
-                   "line 3: TEMPO is not a number of columns a minute"},
-        BrokenCase{"EndZero", "SCORE=000\nTEMPO=1\nLOOP=TRUE\nEND=0\nTIME44=TRUE\n", "line 4: END is not a column number"},
-        BrokenCase{"NoTime", "SCORE=000\nTEMPO=1\nLOOP=TRUE\nEND=97\n", "line 5: the file ends before its TIME44 line"}),
+    ::testing::Values(BrokenCase{"KeysOutOfOrder", "SCORE=000\nLOOP=TRUE\nTEMPO=1\nEND=97\nTIME44=TRUE\n",
+                                 "line 2: expected the line TEMPO=…"},
+                      BrokenCase{"NotHex", "SCORE=00G\nTEMPO=1\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n",
+                                 "line 1: SCORE holds 'G', not a hexadecimal digit"},
+                      BrokenCase{"ScaleBelowTheStaff", "SCORE=0E1\nTEMPO=1\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n",
+                                 "line 1: SCORE digit 1 is no staff row"},
+                      BrokenCase{"ToneZero", "SCORE=0D0\nTEMPO=1\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n",
+                                 "line 1: SCORE digit 2 is no instrument"},
+                      BrokenCase{"TempoWord", "SCORE=000\n\nTEMPO=fast\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n",
+                                 "line 3: TEMPO is not a number of columns a minute"},
+                      BrokenCase{"EndZero", "SCORE=000\nTEMPO=1\nLOOP=TRUE\nEND=0\nTIME44=TRUE\n",
+                                 "line 4: END is not a column number"},
+                      BrokenCase{"NoTime", "SCORE=000\nTEMPO=1\nLOOP=TRUE\nEND=97\n",
+                                 "line 5: the file ends before its TIME44 line"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 std::string MsqText(std::string_view score, int tempo) {
@@ -70,7 +72,8 @@ TEST(Msq, NumberedPiecesJoinInTheProgramsOrderWithTempoChanges) {
     const std::string first = MsqText("00D1000", 200);
     const std::string second = MsqText("00C2000", 200);
     const std::string third = MsqText("00B3000", 300);
-    const auto joined = ReadMsqPieces({{"songs4/suite15.5.msq", third}, {"songs4/suite2.msq", first}, {"songs4\\suite15.msq", second}});
+    const auto joined =
+        ReadMsqPieces({{"songs4/suite15.5.msq", third}, {"songs4/suite2.msq", first}, {"songs4\\suite15.msq", second}});
     ASSERT_TRUE(std::holds_alternative<Score>(joined));
     const Score& score = std::get<Score>(joined);
     ASSERT_EQ(score.columns.size(), 6U);
@@ -83,7 +86,8 @@ TEST(Msq, NumberedPiecesJoinInTheProgramsOrderWithTempoChanges) {
 }
 
 TEST(Msq, BrokenPieceIsNamed) {
-    const auto joined = ReadMsqPieces({{"a1.msq", MsqText("000", 1)}, {"a2.msq", "SCORE=0\nTEMPO=x\nLOOP=T\nEND=2\nTIME44=T\n"}});
+    const auto joined =
+        ReadMsqPieces({{"a1.msq", MsqText("000", 1)}, {"a2.msq", "SCORE=0\nTEMPO=x\nLOOP=T\nEND=2\nTIME44=T\n"}});
     ASSERT_TRUE(std::holds_alternative<MsqPieceFailure>(joined));
     EXPECT_EQ(std::get<MsqPieceFailure>(joined).name, "a2.msq");
     EXPECT_EQ(std::get<MsqPieceFailure>(joined).failure.position, 2U);

@@ -1,7 +1,7 @@
 // The real MarioSequencer songs beside the source tree, read on the score
 // level: every note the files hold, the two score links note for note.
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 #include <sstream>
 
 #include "community/marioseq_json.hpp"

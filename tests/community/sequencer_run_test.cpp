@@ -65,8 +65,7 @@ TEST_P(ExportAndImport, GivesTheSameNotesAndTempoByte) {
     arguments.insert(arguments.end(), format.extra.begin(), format.extra.end());
     const ProcessResult exported = Melvo(arguments);
     ASSERT_EQ(exported.exitStatus, 0) << exported.standardError;
-    EXPECT_TRUE(exported.standardError.starts_with("melvo export: "))
-        << exported.standardError;
+    EXPECT_TRUE(exported.standardError.starts_with("melvo export: ")) << exported.standardError;
     EXPECT_NE(exported.standardError.find(std::string("notes written as ") + format.label), std::string::npos)
         << exported.standardError;
     EXPECT_EQ(exported.standardError.find("left out"), std::string::npos);
@@ -82,14 +81,14 @@ TEST_P(ExportAndImport, GivesTheSameNotesAndTempoByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, ExportAndImport,
-    ::testing::Combine(::testing::ValuesIn(melvo::test::kDemoSongs),
-                       ::testing::Values(ExportCase{"Msq", "song.msq", {}, "MarioSequencer MSQ"},
-                                         ExportCase{"Json", "song.JSON", {}, "MarioSequencer JSON"},
-                                         ExportCase{"Smp", "song.txt", {}, "Super Mario Paint"},
-                                         ExportCase{"Mpc", "song]MarioPaint.txt", {}, "Mario Paint Composer"},
-                                         ExportCase{"MpcByOption", "song.out", {"--format", "mpc"}, "Mario Paint Composer"},
-                                         ExportCase{"LinkInAFile", "song.link", {"--format", "link"},
-                                                    "MarioSequencer score link"})),
+    ::testing::Combine(
+        ::testing::ValuesIn(melvo::test::kDemoSongs),
+        ::testing::Values(ExportCase{"Msq", "song.msq", {}, "MarioSequencer MSQ"},
+                          ExportCase{"Json", "song.JSON", {}, "MarioSequencer JSON"},
+                          ExportCase{"Smp", "song.txt", {}, "Super Mario Paint"},
+                          ExportCase{"Mpc", "song]MarioPaint.txt", {}, "Mario Paint Composer"},
+                          ExportCase{"MpcByOption", "song.out", {"--format", "mpc"}, "Mario Paint Composer"},
+                          ExportCase{"LinkInAFile", "song.link", {"--format", "link"}, "MarioSequencer score link"})),
     [](const auto& param) {
         std::string name = std::get<0>(param.param) + "_" + std::get<1>(param.param).name;
         std::replace(name.begin(), name.end(), '-', '_');
@@ -104,7 +103,8 @@ TEST(ExportRun, PrintedLinkImportsAsTheArgumentItself) {
     ASSERT_TRUE(printed.standardOutput.starts_with("?SCORE=")) << printed.standardOutput;
     std::string link = printed.standardOutput;
     link.pop_back();  // the line end
-    const ProcessResult imported = Melvo({"import", "https://example.org/sequencer/" + link, (dir / "back.mvs").string()});
+    const ProcessResult imported =
+        Melvo({"import", "https://example.org/sequencer/" + link, (dir / "back.mvs").string()});
     ASSERT_EQ(imported.exitStatus, 0) << imported.standardError;
     EXPECT_EQ(BeatNotes(LoadSong(dir / "back.mvs")), BeatNotes(LoadSong(songPath)));
 }
@@ -160,8 +160,9 @@ TEST(ImportRun, NumberedMsqFilesJoinInTheProgramsOrder) {
 TEST(ImportRun, BrokenSongIsReportedWithItsLineAndNothingIsWritten) {
     const TempDir dir;
     melvo::test::WriteTextFile(dir / "bad.msq", "SCORE=000\r\nTEMPO=fast\r\nLOOP=TRUE\r\nEND=97\r\nTIME44=TRUE\r\n");
-    melvo::test::WriteTextFile(dir / "bad.mss", "<MarioSequencerSong tempo=\"200\">\n<chord><kazoo>C</kazoo></chord>\n"
-                                                "</MarioSequencerSong>\n");
+    melvo::test::WriteTextFile(dir / "bad.mss",
+                               "<MarioSequencerSong tempo=\"200\">\n<chord><kazoo>C</kazoo></chord>\n"
+                               "</MarioSequencerSong>\n");
     melvo::test::WriteTextFile(dir / "bad.json", "{\"notes\":[[1],[13]],\"tempo\":100}");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"bad.msq", "line 2: TEMPO is not a number of columns a minute"},
