@@ -61,8 +61,9 @@ bool LooksLikeScoreLink(std::string_view text) {
         std::size_t stop = link.find('&', start);
         stop = stop == std::string_view::npos ? link.size() : stop;
         const std::string_view pair = link.substr(start, stop - start);
-        const auto key =
-            pair.find('=') == std::string_view::npos ? std::nullopt : KeyIndex(pair.substr(0, pair.find('=')));
+        const auto equals = pair.find('=');
+        const std::size_t key =
+            equals == std::string_view::npos ? kMsqKeyCount : KeyIndex(pair.substr(0, equals)).value_or(kMsqKeyCount);
         hasScore = hasScore || key == kMsqScore;
         hasTempo = hasTempo || key == kMsqTempo;
         start = stop + 1;

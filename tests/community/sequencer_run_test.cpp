@@ -157,6 +157,18 @@ TEST(ImportRun, NumberedMsqFilesJoinInTheProgramsOrder) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(song.title.data()), 5), "tune1");
 }
 
+// Files from the Windows program's Japanese users keep Shift-JIS names.
+TEST(ImportRun, ShiftJisFileNameBecomesAUtf8Title) {
+    const TempDir dir;
+    const std::string name = "\x83\x7D\x83\x8A\x83\x49";  // "Mario" in katakana
+    melvo::test::WriteTextFile(dir / (name + ".msq"), "SCORE=D10\nTEMPO=200\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n");
+    const ProcessResult result = Melvo({"import", (dir / (name + ".msq")).string(), (dir / "out.mvs").string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    const SongRecord song = LoadSong(dir / "out.mvs");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(song.title.data()), 10),
+              std::string("\xE3\x83\x9E\xE3\x83\xAA\xE3\x82\xAA\0", 10));
+}
+
 TEST(ImportRun, BrokenSongIsReportedWithItsLineAndNothingIsWritten) {
     const TempDir dir;
     melvo::test::WriteTextFile(dir / "bad.msq", "SCORE=000\r\nTEMPO=fast\r\nLOOP=TRUE\r\nEND=97\r\nTIME44=TRUE\r\n");
