@@ -86,7 +86,8 @@ public:
         }
         // A chosen stretch with no column of its own (an empty score) still becomes a song.
         for (int s = 0; s < stretches; ++s) {
-            SongFor(score, firstStretch + s, std::min<std::size_t>(static_cast<std::size_t>(start), score.columns.size()));
+            SongFor(score, firstStretch + s,
+                    std::min<std::size_t>(static_cast<std::size_t>(start), score.columns.size()));
         }
     }
 
@@ -107,7 +108,8 @@ private:
         if (!made_[index]) {
             made_[index] = true;
             placed.columnsPerMinute = TempoAt(score, column);
-            placed.tempo = options_.tempo ? TempoChoice{*options_.tempo, 1.0} : NearestTempoByte(placed.columnsPerMinute);
+            placed.tempo =
+                options_.tempo ? TempoChoice{*options_.tempo, 1.0} : NearestTempoByte(placed.columnsPerMinute);
             placed.song = EmptySong(placed.tempo.byte);
             placed.song.title = MakeTextField(options_.title.value_or(score.title));
             placed.song.author = MakeTextField(options_.author.value_or(score.author));

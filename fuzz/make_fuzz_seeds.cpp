@@ -184,8 +184,7 @@ int main(int argc, char** argv) {
          TextBytes(std::string("one\r\ntwo*\r\n", 11) + '\0' + "TEMPO: 100.0, EXT: 0, TIME: 4/4\n1:0,CAR D4\n"));
     Save(root / "fuzz_smp_arrangement", "mpc.txt",
          TextBytes(std::string("a\nb\n", 4) + '\0' + "4/4*ak+bh#++++++q:++++++q:pa17+qe;++++k:\"%358"));
-    Save(root / "fuzz_mpc_text", "song.txt",
-         TextBytes("4/4*ak+bh#+cp+dd+ea+fb+q:++++++q::pa17+qe;+rc+sm++++k:\"%358"));
+    Save(root / "fuzz_mpc_text", "song.txt", TextBytes("4/4*ak+bh#+cp+dd+ea+fb+q:++++++q::pa17+qe;+rc+sm++++k:\"%358"));
     Save(root / "fuzz_mpc_text", "three.txt", TextBytes("3/4*ap++++++a:%1200"));
     // Layout byte, tempo 3.0 as a float, then two sprites: frame, x, y, note, set, sound, sign, used.
     Save(root / "fuzz_mpc_ds", "type0.bin",

@@ -54,8 +54,8 @@ TEST(CommunityCorpus, EveryRealSongImportsOrIsRefusedWithItsReason) {
         EXPECT_FALSE(files.empty()) << folder.name;
         for (const fs::path& file : files) {
             const fs::path out = dir / (file.filename().string() + ".mvs");
-            const auto result = test::RunProcess({std::string(MELVO_BIN_DIR) + "/melvo", "import", file.string(),
-                                                  out.string()});
+            const auto result =
+                test::RunProcess({std::string(MELVO_BIN_DIR) + "/melvo", "import", file.string(), out.string()});
             if (folder.refused.contains(file.filename().string())) {
                 EXPECT_EQ(result.exitStatus, 1) << file;
                 EXPECT_NE(result.standardError.find(folder.refusal), std::string::npos) << result.standardError;

@@ -72,9 +72,9 @@ TEST(CommunityImportRun, TakesAPartOrSplitsEveryStretch) {
 
     const auto split = Melvo({"import", (dir / "Tune.txt").string(), (dir / "all.mvs").string(), "--split"});
     ASSERT_EQ(split.exitStatus, 0) << split.standardError;
-    EXPECT_NE(split.standardOutput.find("wrote " + (dir / "all-1.mvs").string() + ", " + (dir / "all-2.mvs").string() +
-                                        "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        split.standardOutput.find("wrote " + (dir / "all-1.mvs").string() + ", " + (dir / "all-2.mvs").string() + "\n"),
+        std::string::npos)
         << split.standardOutput;
     EXPECT_FALSE(fs::exists(dir / "all.mvs"));
     EXPECT_EQ(ReadSong(dir / "all-1.mvs").notes[0][0], (NoteSlot{1, 0}));
@@ -88,8 +88,9 @@ TEST(CommunityImportRun, ReadsAnArrangementWithTheSongsBesideIt) {
     test::WriteTextFile(dir / "show.txt", "intro\r\nverse\r\n");
     const auto result = Melvo({"import", (dir / "show.txt").string(), (dir / "show.mvs").string(), "--split"});
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
-    EXPECT_EQ(result.standardOutput.rfind("read a Super Mario Paint arrangement of 2 songs: 2 stretches of 96 beats\n", 0),
-              0u)
+    EXPECT_EQ(
+        result.standardOutput.rfind("read a Super Mario Paint arrangement of 2 songs: 2 stretches of 96 beats\n", 0),
+        0u)
         << result.standardOutput;
     EXPECT_NE(result.standardOutput.find("also lost: time signature 3/4\n"), std::string::npos);
     EXPECT_EQ(ReadSong(dir / "show-1.mvs").notes[0][0], (NoteSlot{8, 6}));
