@@ -32,7 +32,7 @@ constexpr std::string_view kHelpHead =
     "  Standard MIDI File, format 0 or 1 (.mid)\n";
 
 constexpr std::string_view kHelpTail =
-    "Several inputs of one format are read as one song, in the order given.\n"
+    "Several inputs of one format are read in the order given.\n"
     "\n"
     "Options for every format:\n"
     "  --start-bar N              beat 0 at bar N (MIDI default: the first note;\n"
