@@ -32,7 +32,7 @@ constexpr std::string_view kHelpHead =
     "  Standard MIDI File, format 0 or 1 (.mid)\n";
 
 constexpr std::string_view kHelpTail =
-    "Several inputs of one format are read as one song, in the order given.\n"
+    "Several inputs of one format are read in the order given.\n"
     "\n"
     "Options for every format:\n"
     "  --start-bar N              beat 0 at bar N (MIDI default: the first note;\n"
@@ -80,9 +80,8 @@ constexpr std::array<std::string_view, 3> kMidiOnly = {"grid", "voices", "instru
 constexpr std::array<std::string_view, 1> kCommunityOnly = {"part"};
 
 // Every option name of both kinds, for the parser.
-constexpr std::array<std::string_view, 10> kOptionNames = {"grid",      "start-bar", "voices", "transpose",
-                                                           "sharps",    "instrument", "tempo", "title",
-                                                           "author",    "part"};
+constexpr std::array<std::string_view, 10> kOptionNames = {"grid",       "start-bar", "voices", "transpose", "sharps",
+                                                           "instrument", "tempo",     "title",  "author",    "part"};
 
 bool IsMidi(const community::InputFile& input) {
     return input.bytes.size() >= 4 && std::equal(input.bytes.begin(), input.bytes.begin() + 4, "MThd");
@@ -95,8 +94,7 @@ bool HasMidiExtension(const std::string& path) {
     return lower.ends_with(".mid") || lower.ends_with(".midi") || lower.ends_with(".smf");
 }
 
-int RunMidi(const ParsedArguments& parsed, const community::InputFile& input, const std::string& outPath,
-            bool split) {
+int RunMidi(const ParsedArguments& parsed, const community::InputFile& input, const std::string& outPath, bool split) {
     if (split || parsed.positionals.size() > 2) {
         return ReportUsage(kName, split ? "--split applies to the community song formats, not MIDI files"
                                         : "a MIDI file is imported on its own");
@@ -126,7 +124,7 @@ int RunMidi(const ParsedArguments& parsed, const community::InputFile& input, co
 }
 
 int RunCommunity(const ParsedArguments& parsed, const community::FormatReader& reader,
-                 std::vector<community::InputFile> inputs, const std::string& outPath, bool split) {
+                 const std::vector<community::InputFile>& inputs, const std::string& outPath, bool split) {
     community::PlaceOptions options;
     options.split = split;
     for (const auto& [name, value] : parsed.options) {
@@ -208,15 +206,15 @@ int Run(const CommandLine& commandLine) {
         }
         inputs.push_back(std::move(*more));
     }
-    return RunCommunity(parsed, *reader, std::move(inputs), outPath, split);
+    return RunCommunity(parsed, *reader, inputs, outPath, split);
 }
 
 }  // namespace
 
 const Command& ImportCommand() {
     static const std::string help = BuildHelp();
-    static const Command command{kName, "turn a song of another program (MIDI, Super Mario Paint, ...) into a song file",
-                                 help, Run};
+    static const Command command{
+        kName, "turn a song of another program (MIDI, Super Mario Paint, ...) into a song file", help, Run};
     return command;
 }
 

@@ -41,7 +41,7 @@ using LoadSibling = std::function<std::optional<std::vector<std::uint8_t>>(const
 using ReadResult = std::variant<std::vector<Score>, ReadError>;
 
 struct FormatReader {
-    std::string_view name;                        // "Super Mario Paint song", for messages and help
+    std::string_view name;                       // "Super Mario Paint song", for messages and help
     std::array<std::string_view, 3> extensions;  // lower case, without the dot; unused ones empty
     bool (*recognises)(const InputFile& input, const LoadSibling& load);
     ReadResult (*read)(std::span<const InputFile> inputs, const LoadSibling& load);

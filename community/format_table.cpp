@@ -44,7 +44,9 @@ std::string LowerExtension(const std::string& name) {
 
 }  // namespace
 
-ReadError LineError(std::size_t line, std::string reason) { return {"line " + std::to_string(line), std::move(reason)}; }
+ReadError LineError(std::size_t line, std::string reason) {
+    return {"line " + std::to_string(line), std::move(reason)};
+}
 
 ReadError ByteError(std::size_t offset, std::string reason) {
     return {"byte " + std::to_string(offset), std::move(reason)};

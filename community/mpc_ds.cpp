@@ -12,7 +12,7 @@ namespace melvo::community {
 namespace {
 
 constexpr std::size_t kSpriteSize = 8;
-constexpr std::size_t kPages = 258;       // the last holds the toolbar's stamps
+constexpr std::size_t kPages = 258;  // the last holds the toolbar's stamps
 constexpr std::size_t kSongPages = 257;
 constexpr int kColumnsPerPage = 7;
 constexpr int kFirstColumnX = 25;
@@ -21,10 +21,10 @@ constexpr std::size_t kAuthorSize = 30;
 constexpr double kColumnsPerMinutePerSpeed = 60.0 * 60.0 / kColumnSpacing;  // at 60 frames a second
 constexpr double kFastestSpeed = 100.0;  // far beyond the editor's 10, short of nonsense
 
-constexpr std::size_t kType0Size = kPages * 30 * kSpriteSize + 4;             // 61924
-constexpr std::size_t kType0AuthoredSize = kType0Size + 1 + kAuthorSize;      // 61955
-constexpr std::size_t kWideSprites = kPages * 36 * kSpriteSize;               // 74304
-constexpr std::size_t kType1Size = 1 + kWideSprites + 4 + 1 + kAuthorSize;    // 74340
+constexpr std::size_t kType0Size = kPages * 30 * kSpriteSize + 4;                    // 61924
+constexpr std::size_t kType0AuthoredSize = kType0Size + 1 + kAuthorSize;             // 61955
+constexpr std::size_t kWideSprites = kPages * 36 * kSpriteSize;                      // 74304
+constexpr std::size_t kType1Size = 1 + kWideSprites + 4 + 1 + kAuthorSize;           // 74340
 constexpr std::size_t kType2Size = 1 + kWideSprites + kPages * 4 + 1 + kAuthorSize;  // 75368
 
 struct Layout {
@@ -70,6 +70,9 @@ int StaffStepOfRow(int y) {
     return nearest->staffStep;
 }
 
+// The file's s8 fields, read from their byte.
+int SignedByte(std::uint8_t byte) { return byte < 128 ? byte : byte - 256; }
+
 int ColumnInPage(int x) {
     const int column = (x - kFirstColumnX + kColumnSpacing / 2) / kColumnSpacing;
     return std::clamp(x < kFirstColumnX ? 0 : column, 0, kColumnsPerPage - 1);
@@ -95,8 +98,8 @@ std::variant<Layout, ReadError> LayoutOf(std::span<const std::uint8_t> bytes) {
     }
     const std::size_t need = type == 1 ? kType1Size : kType2Size;
     if (size < need) {
-        return ByteError(size, "the song ends early: type " + std::to_string(type) + " holds " + std::to_string(need) +
-                                   " bytes");
+        return ByteError(
+            size, "the song ends early: type " + std::to_string(type) + " holds " + std::to_string(need) + " bytes");
     }
     Layout layout;
     layout.spritesAt = 1;
@@ -126,7 +129,7 @@ std::string AuthorAt(std::span<const std::uint8_t> bytes, std::size_t offset) {
 ScoreNote NoteOfSprite(std::span<const std::uint8_t> sprite) {
     ScoreNote note;
     note.staffStep = StaffStepOfRow(sprite[2]);
-    const int sound = static_cast<std::int8_t>(sprite[5]);
+    const int sound = SignedByte(sprite[5]);
     if (sound >= 0 && sound < 15) {
         note.instrument = sound;
         note.sourceName = std::to_string(sound);
@@ -135,7 +138,7 @@ ScoreNote NoteOfSprite(std::span<const std::uint8_t> sprite) {
         note.sourceName = sound >= 15 && sound < 20 ? std::string(kExtraSounds[static_cast<std::size_t>(sound - 15)])
                                                     : "sound " + std::to_string(sound);
     }
-    const int sign = static_cast<std::int8_t>(sprite[6]);
+    const int sign = SignedByte(sprite[6]);
     note.accidental = sign < 0 ? Accidental::Flat : sign > 0 ? Accidental::Sharp : Accidental::Natural;
     return note;
 }
@@ -161,7 +164,8 @@ std::variant<Score, ReadError> ParseMpcDs(std::span<const std::uint8_t> bytes, c
             if (sprite[7] == 0) {
                 continue;
             }
-            const auto column = static_cast<std::size_t>(static_cast<int>(page) * kColumnsPerPage + ColumnInPage(sprite[1]));
+            const std::size_t column =
+                page * static_cast<std::size_t>(kColumnsPerPage) + static_cast<std::size_t>(ColumnInPage(sprite[1]));
             if (score.columns.size() <= column) {
                 score.columns.resize(column + 1);
             }

@@ -67,7 +67,8 @@ std::optional<ReadError> ParseColumn(std::string_view text, std::size_t offset, 
         if (!noteText.empty()) {
             auto note = ParseNoteField(noteText);
             if (!note) {
-                return ByteError(offset + fieldStart, "\"" + std::string(noteText) + "\" is not a note such as ak or bh#");
+                return ByteError(offset + fieldStart,
+                                 "\"" + std::string(noteText) + "\" is not a note such as ak or bh#");
             }
             notes.push_back(std::move(*note));
         }
@@ -101,7 +102,7 @@ std::variant<Score, ReadError> ParseMpcText(std::string_view text, const std::st
     score.format = std::string(kMpcTextFormat);
     score.title = title;
     const std::size_t star = text.find('*');
-    if (star == std::string_view::npos || star > 8) {
+    if (star > 8) {  // also when there is none
         return ByteError(0, "expected the time signature and '*', as in 4/4*");
     }
     const std::string_view signature = text.substr(0, star);
@@ -115,7 +116,8 @@ std::variant<Score, ReadError> ParseMpcText(std::string_view text, const std::st
     if (percent == std::string_view::npos || percent < star) {
         return ByteError(text.size(), "the song ends without '%' and its tempo");
     }
-    const auto tempo = ParseSmallNumber(Trim(text.substr(percent + 1, text.find_first_of("\r\n", percent) - percent - 1)));
+    const auto tempo =
+        ParseSmallNumber(Trim(text.substr(percent + 1, text.find_first_of("\r\n", percent) - percent - 1)));
     if (!tempo || *tempo == 0) {
         return ByteError(percent + 1, "the tempo after '%' is a whole number above 0");
     }

@@ -11,7 +11,7 @@
 
 namespace melvo::community {
 
-inline constexpr std::array<std::string_view, 7> kPlaceOptionNames = {"start-bar", "part", "transpose", "sharps",
+inline constexpr std::array<std::string_view, 7> kPlaceOptionNames = {"start-bar", "part",  "transpose", "sharps",
                                                                       "tempo",     "title", "author"};
 
 // Sets option `name` from `value`; an error line, without a line end, when

@@ -33,17 +33,6 @@ int StretchesOf(const Score& score, int start) {
     return (last - start) / kBeatsPerSong + 1;
 }
 
-// The tempo in effect at `column`: the last mark at or before it.
-double TempoAt(const Score& score, std::size_t column) {
-    double tempo = score.columnsPerMinute;
-    for (std::size_t c = 0; c <= column && c < score.columns.size(); ++c) {
-        if (score.columns[c].tempoMark) {
-            tempo = *score.columns[c].tempoMark;
-        }
-    }
-    return tempo;
-}
-
 std::string FormatNumber(double value) {
     char text[32];
     if (std::abs(value - std::round(value)) < 0.005) {
@@ -61,9 +50,12 @@ public:
     void Place(const Score& score, int firstStretch) {
         const int start = StartColumn(score, options_);
         const int stretches = StretchesOf(score, start);
+        double tempo = score.columnsPerMinute;  // in effect at the column being placed
         for (std::size_t c = 0; c < score.columns.size(); ++c) {
             const int column = static_cast<int>(c);
             const ScoreColumn& source = score.columns[c];
+            const double before = tempo;
+            tempo = source.tempoMark.value_or(tempo);
             if (column < start) {
                 Drop(source, PlaceDrop::BeforeStart);
                 continue;
@@ -74,19 +66,19 @@ public:
                 continue;  // past the last note: tempo marks only
             }
             const int stretch = firstStretch + local;
-            PlacedSong* song = SongFor(score, stretch, c);
+            PlacedSong* song = SongFor(score, stretch, tempo);
             if (song == nullptr) {
                 Drop(source, stretch < options_.part - 1 ? PlaceDrop::BeforeStart : PlaceDrop::AfterLastBeat);
                 continue;
             }
-            if (beat > 0 && source.tempoMark && *source.tempoMark != TempoAt(score, c - 1)) {
+            if (beat > 0 && tempo != before) {
                 ++placement_.tempoChanges;
             }
             PlaceColumn(source, song->song.notes[static_cast<std::size_t>(beat)]);
         }
         // A chosen stretch with no column of its own (an empty score) still becomes a song.
         for (int s = 0; s < stretches; ++s) {
-            SongFor(score, firstStretch + s, std::min<std::size_t>(static_cast<std::size_t>(start), score.columns.size()));
+            SongFor(score, firstStretch + s, tempo);
         }
     }
 
@@ -94,7 +86,7 @@ private:
     bool Chosen(int stretch) const { return options_.split || stretch == options_.part - 1; }
 
     // The song of a chosen stretch, made when its first column is met.
-    PlacedSong* SongFor(const Score& score, int stretch, std::size_t column) {
+    PlacedSong* SongFor(const Score& score, int stretch, double tempo) {
         if (!Chosen(stretch)) {
             return nullptr;
         }
@@ -106,8 +98,9 @@ private:
         PlacedSong& placed = placement_.songs[index];
         if (!made_[index]) {
             made_[index] = true;
-            placed.columnsPerMinute = TempoAt(score, column);
-            placed.tempo = options_.tempo ? TempoChoice{*options_.tempo, 1.0} : NearestTempoByte(placed.columnsPerMinute);
+            placed.columnsPerMinute = tempo;
+            placed.tempo =
+                options_.tempo ? TempoChoice{*options_.tempo, 1.0} : NearestTempoByte(placed.columnsPerMinute);
             placed.song = EmptySong(placed.tempo.byte);
             placed.song.title = MakeTextField(options_.title.value_or(score.title));
             placed.song.author = MakeTextField(options_.author.value_or(score.author));

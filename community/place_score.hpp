@@ -19,14 +19,14 @@ namespace melvo::community {
 inline constexpr int kMaxStartBar = 100000;  // far beyond any real song
 
 struct PlaceOptions {
-    std::optional<int> startBar;             // counted from 1, bars of the score's own metre; none: bar 1
-    std::optional<int> startColumn;          // counted from 0; wins over startBar
-    int part = 1;                            // the Nth stretch of 96 columns, counted from 1
-    bool split = false;                      // every stretch as a song of its own
-    bool dropSharps = false;                 // otherwise a sharp or flat plays the natural of its staff step
-    int transpose = 0;                       // staff steps added to every note
-    std::optional<std::uint8_t> tempo;       // the tempo byte; none: nearest to the score's tempo
-    std::optional<std::string> title;        // none: the score's own
+    std::optional<int> startBar;        // counted from 1, bars of the score's own metre; none: bar 1
+    std::optional<int> startColumn;     // counted from 0; wins over startBar
+    int part = 1;                       // the Nth stretch of 96 columns, counted from 1
+    bool split = false;                 // every stretch as a song of its own
+    bool dropSharps = false;            // otherwise a sharp or flat plays the natural of its staff step
+    int transpose = 0;                  // staff steps added to every note
+    std::optional<std::uint8_t> tempo;  // the tempo byte; none: nearest to the score's tempo
+    std::optional<std::string> title;   // none: the score's own
     std::optional<std::string> author;
 };
 
@@ -43,22 +43,22 @@ inline constexpr std::size_t kPlaceDropCount = 7;
 
 struct PlacedSong {
     SongRecord song;
-    TempoChoice tempo;           // how the song's tempo was chosen
-    double columnsPerMinute = 0; // the source tempo at the song's first column
+    TempoChoice tempo;            // how the song's tempo was chosen
+    double columnsPerMinute = 0;  // the source tempo at the song's first column
 };
 
 struct Placement {
     std::string format;
-    int sources = 0;                               // songs read (an arrangement holds several)
-    std::vector<PlacedSong> songs;                 // the chosen part, or every part with split
-    int stretches = 0;                             // stretches of 96 columns the score holds from the start
+    int sources = 0;                // songs read (an arrangement holds several)
+    std::vector<PlacedSong> songs;  // the chosen part, or every part with split
+    int stretches = 0;              // stretches of 96 columns the score holds from the start
     int placed = 0;
-    std::array<int, kPlaceDropCount> dropped{};    // indexed by PlaceDrop
-    std::map<std::string, int> otherInstruments;   // source name -> notes dropped
-    int naturalised = 0;                           // sharps and flats placed as naturals
-    int volumes = 0;                               // placed notes whose volume (below full) is lost
-    int tempoChanges = 0;                          // tempo marks inside the placed songs, not kept
-    std::vector<std::string> extras;               // what else the file holds, from the score
+    std::array<int, kPlaceDropCount> dropped{};   // indexed by PlaceDrop
+    std::map<std::string, int> otherInstruments;  // source name -> notes dropped
+    int naturalised = 0;                          // sharps and flats placed as naturals
+    int volumes = 0;                              // placed notes whose volume (below full) is lost
+    int tempoChanges = 0;                         // tempo marks inside the placed songs, not kept
+    std::vector<std::string> extras;              // what else the file holds, from the score
 
     int Dropped(PlaceDrop reason) const { return dropped[static_cast<std::size_t>(reason)]; }
 };

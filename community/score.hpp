@@ -13,7 +13,7 @@ namespace melvo::community {
 enum class Accidental : std::uint8_t { Natural, Sharp, Flat };
 
 struct ScoreNote {
-    int staffStep = 0;          // diatonic steps above B3: 0 = B3 (our pitch 1) .. 12 = G5 (pitch 13); others are off our staff
+    int staffStep = 0;  // diatonic steps above B3: 0 = B3 (our pitch 1) .. 12 = G5 (pitch 13); others are off our staff
     Accidental accidental = Accidental::Natural;
     int instrument = 0;         // our instrument 0..14, or -1: one Mario Paint lacks
     std::string sourceName;     // the format's own instrument name or code, for the summary
@@ -27,13 +27,14 @@ struct ScoreColumn {
 };
 
 struct Score {
-    std::string format;                // e.g. "Super Mario Paint", for the summary
+    std::string format;  // e.g. "Super Mario Paint", for the summary
     std::string title;
     std::string author;
-    double columnsPerMinute = 0.0;     // the opening tempo
+    double columnsPerMinute = 0.0;  // the opening tempo
     int columnsPerBar = 4;
     std::vector<ScoreColumn> columns;  // in playing order, any length
-    std::vector<std::string> extras;   // other things the file holds that a song cannot (for the summary), one short phrase each
+    std::vector<std::string>
+        extras;  // other things the file holds that a song cannot (for the summary), one short phrase each
 };
 
 }  // namespace melvo::community

@@ -14,10 +14,9 @@ constexpr int kLowestNamedPosition = 6;  // "B2", our B3
 
 // The instrument names in the program's order; the first 15 are ours.
 constexpr std::array<std::string_view, 31> kInstrumentNames = {
-    "MARIO", "MUSHROOM", "YOSHI", "STAR",   "FLOWER",     "GAMEBOY", "DOG",    "CAT",
-    "PIG",   "SWAN",     "FACE",  "PLANE",  "BOAT",       "CAR",     "HEART",  "COIN",
-    "PIRANHA", "SHYGUY", "BOO",   "LUIGI",  "PEACH",      "FEATHER", "BULLETBILL", "GOOMBA",
-    "BOBOMB", "SPINY",   "FRUIT", "ONEUP",  "MOON",       "EGG",     "GNOME"};
+    "MARIO",      "MUSHROOM", "YOSHI",  "STAR",  "FLOWER", "GAMEBOY", "DOG",    "CAT", "PIG",   "SWAN",  "FACE",
+    "PLANE",      "BOAT",     "CAR",    "HEART", "COIN",   "PIRANHA", "SHYGUY", "BOO", "LUIGI", "PEACH", "FEATHER",
+    "BULLETBILL", "GOOMBA",   "BOBOMB", "SPINY", "FRUIT",  "ONEUP",   "MOON",   "EGG", "GNOME"};
 constexpr int kMarioPaintInstruments = 15;
 
 // The Java serialisation stream header: songs saved before mid-2015.
@@ -187,8 +186,8 @@ std::optional<ReadError> ParseColumnLine(std::string_view line, std::size_t line
     if (!bar || !beat || *bar == 0) {
         return LineError(lineNumber, "expected BAR:BEAT (bar from 1) before the first comma");
     }
-    const std::size_t column =
-        static_cast<std::size_t>(*bar - 1) * static_cast<std::size_t>(score.columnsPerBar) + static_cast<std::size_t>(*beat);
+    const std::size_t column = static_cast<std::size_t>(*bar - 1) * static_cast<std::size_t>(score.columnsPerBar) +
+                               static_cast<std::size_t>(*beat);
     if (column >= kMaxColumns) {
         return LineError(lineNumber, "bar " + std::to_string(*bar) + " lies beyond any song's length");
     }
@@ -240,7 +239,8 @@ std::variant<Score, ReadError> ParseSmpSong(std::string_view text, const std::st
     if (text.size() >= kJavaObjectMagic.size() &&
         std::equal(kJavaObjectMagic.begin(), kJavaObjectMagic.end(), text.begin(),
                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {
-        return ByteError(0, "a song saved before 2015 as a Java object; open it in Super Mario Paint and save it again");
+        return ByteError(0,
+                         "a song saved before 2015 as a Java object; open it in Super Mario Paint and save it again");
     }
     Score score;
     score.format = std::string(kSmpSongFormat);

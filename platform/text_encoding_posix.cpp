@@ -6,13 +6,21 @@
 #include "platform/text_encoding.hpp"
 
 namespace melvo::platform {
+namespace {
+
+// iconv_open's documented failure value.
+bool IsFailure(iconv_t converter) {
+    return converter == reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
+}  // namespace
 
 std::optional<std::string> ShiftJisToUtf8(std::string_view text) {
     // CP932 is Windows' Shift-JIS, which the Japanese programs wrote.
     iconv_t converter = iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    if (IsFailure(converter)) {
         converter = iconv_open("UTF-8", "SHIFT_JIS");
-        if (converter == reinterpret_cast<iconv_t>(-1)) {
+        if (IsFailure(converter)) {
             return std::nullopt;
         }
     }

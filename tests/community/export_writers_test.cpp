@@ -2,6 +2,7 @@
 // out, and songs that come back through the readers of the same formats.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 
 #include "community/marioseq_json.hpp"
 #include "community/mpc_text.hpp"
@@ -161,6 +162,15 @@ void ExpectRoundTrip(const SongRecord& song) {
         EXPECT_EQ(BeatNotes(back), BeatNotes(song));
         EXPECT_EQ(back.tempo, song.tempo);
         EXPECT_TRUE(placement.extras.empty());
+    }
+}
+
+// MSQ, JSON, links and Mario Paint Composer keep the tempo in whole columns
+// a minute: every byte must survive that rounding.
+TEST(ExportTempo, EveryByteSurvivesWholeColumnsAMinute) {
+    for (int tempo = 0; tempo < 256; ++tempo) {
+        const auto byte = static_cast<std::uint8_t>(tempo);
+        EXPECT_EQ(NearestTempoByte(std::round(ColumnsPerMinute(byte))).byte, byte) << tempo;
     }
 }
 

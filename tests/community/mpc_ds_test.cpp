@@ -25,8 +25,8 @@ struct Sprite {
 };
 
 struct DsFile {
-    int type = 0;            // 0, 1 or 2
-    bool authored = true;    // type 0 only: with the author block
+    int type = 0;          // 0, 1 or 2
+    bool authored = true;  // type 0 only: with the author block
     float tempo = 3.0F;
     std::vector<float> pageTempos;  // type 2: pages from 0; the rest take `tempo`
     std::string author = "BassAceGold";
@@ -44,7 +44,8 @@ std::vector<std::uint8_t> Build(const DsFile& file) {
         bytes[0] = static_cast<std::uint8_t>(file.type);
     }
     for (const Sprite& s : file.sprites) {
-        const std::size_t at = spritesAt + (static_cast<std::size_t>(s.page) * perPage + static_cast<std::size_t>(s.slot)) * 8;
+        const std::size_t at =
+            spritesAt + (static_cast<std::size_t>(s.page) * perPage + static_cast<std::size_t>(s.slot)) * 8;
         bytes[at] = static_cast<std::uint8_t>(s.sound);
         bytes[at + 1] = static_cast<std::uint8_t>(s.x);
         bytes[at + 2] = static_cast<std::uint8_t>(s.y);
@@ -57,7 +58,8 @@ std::vector<std::uint8_t> Build(const DsFile& file) {
         WriteU32le(bytes, tempoAt + 4 * page, std::bit_cast<std::uint32_t>(tempo));
     }
     if (authored) {
-        std::memcpy(bytes.data() + tempoAt + tempoBytes + 1, file.author.data(), std::min<std::size_t>(30, file.author.size()));
+        std::memcpy(bytes.data() + tempoAt + tempoBytes + 1, file.author.data(),
+                    std::min<std::size_t>(30, file.author.size()));
     }
     return bytes;
 }
@@ -74,14 +76,14 @@ Score Parse(const std::vector<std::uint8_t>& bytes) {
 TEST(MpcDs, PlacesSpritesOnColumnsAndStaffStepsInEveryLayout) {
     DsFile file;
     file.sprites = {
-        {0, 0, 25, 124, 0},         // column 0, B3
-        {0, 1, 25, 29, 14, 1},      // column 0, G5, sharp
-        {0, 2, 217, 125, 3, -1},    // column 6, B3 one pixel low, flat
-        {2, 0, 57, 14, 15},         // column 15, B5, Bowser
-        {2, 3, 89, 131, 19},        // column 16, G3, Kick
-        {2, 4, 89, 70, 5},          // column 16, B4 one pixel low
-        {256, 29, 121, 61, 8},      // the last page: column 7 * 256 + 3, C5
-        {257, 0, 25, 124, 0},       // the toolbar's stamps: not the song
+        {0, 0, 25, 124, 0},       // column 0, B3
+        {0, 1, 25, 29, 14, 1},    // column 0, G5, sharp
+        {0, 2, 217, 125, 3, -1},  // column 6, B3 one pixel low, flat
+        {2, 0, 57, 14, 15},       // column 15, B5, Bowser
+        {2, 3, 89, 131, 19},      // column 16, G3, Kick
+        {2, 4, 89, 70, 5},        // column 16, B4 one pixel low
+        {256, 29, 121, 61, 8},    // the last page: column 7 * 256 + 3, C5
+        {257, 0, 25, 124, 0},     // the toolbar's stamps: not the song
     };
     for (const int type : {0, 1, 2}) {
         file.type = type;

@@ -33,10 +33,10 @@ Score Parse(const std::string& text) {
 
 TEST(MpcText, ReadsNotesStepsAccidentalsInstrumentsAndVolumes) {
     const Score score = Parse(Song({
-        "ap+op+ad++++q",                 // B3 and G5 on Mario and Heart
-        "ak#+bj;+cc+da+ei+fh+a",         // six fields: sharp, flat, two above the staff; volume a
-        "++++++q",                       // an empty column written out
-        "pk+ql+rm+sn+k17+l17#+i",        // the four extra instruments and two stops
+        "ap+op+ad++++q",           // B3 and G5 on Mario and Heart
+        "ak#+bj;+cc+da+ei+fh+a",   // six fields: sharp, flat, two above the staff; volume a
+        "++++++q",                 // an empty column written out
+        "pk+ql+rm+sn+k17+l17#+i",  // the four extra instruments and two stops
     }));
     EXPECT_EQ(score.format, "Mario Paint Composer song");
     EXPECT_EQ(score.columnsPerMinute, 358.0);

@@ -53,12 +53,8 @@ TEST(TempoMapping, PicksTheNearestAndSaysHowMuchSlowerWhenTooFast) {
     };
     const double fastest = ColumnsPerMinute(255);
     const Case cases[] = {
-        {0.0, 0, 1.0},
-        {-5.0, 0, 1.0},
-        {400.0, 124, 1.0},  // 3.2 (t + 1) columns a minute, near enough
-        {358.0, 111, 1.0},
-        {fastest, 255, 1.0},
-        {2400.0, 255, 2400.0 / fastest},
+        {0.0, 0, 1.0},     {-5.0, 0, 1.0},      {400.0, 124, 1.0},  // 3.2 (t + 1) columns a minute, near enough
+        {358.0, 111, 1.0}, {fastest, 255, 1.0}, {2400.0, 255, 2400.0 / fastest},
     };
     for (const Case& c : cases) {
         const TempoChoice choice = NearestTempoByte(c.columnsPerMinute);

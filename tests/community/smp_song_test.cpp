@@ -82,7 +82,7 @@ TEST(SmpSong, ReadsTheHeaderOfEveryVersionAndLocale) {
     };
     const Case cases[] = {
         {"TEMPO: 400.000000, EXT: 0, TIME: 4/4, SOUNDSET: soundset3.sf2", 400.0, 4, {"soundset soundset3.sf2"}},
-        {"TEMPO: 812,500000, EXT: 0, TIME: 4/4, SOUNDSET: ", 812.5, 4, {}},  // a decimal comma
+        {"TEMPO: 812,500000, EXT: 0, TIME: 4/4, SOUNDSET: ", 812.5, 4, {}},           // a decimal comma
         {"TEMPO: 150.250000, EXT: 0, TIME: 3/4", 150.25, 3, {"time signature 3/4"}},  // before SOUNDSET
         {"TEMPO: 90.000000, EXT: 3, TIME: 6/8, SOUNDSET: ",
          90.0,
@@ -119,7 +119,8 @@ TEST(SmpSong, TellsWhichLineIsBrokenAndWhy) {
         {"TEMPO: fast, EXT: 0, TIME: 4/4\n", "line 1", "the header has no TEMPO: followed by a number"},
         {"TEMPO: 100.0, EXT: 0, TIME: 4/0x\n", "line 1", "TIME: 4/0x is not a time signature"},
         {"TEMPO: 100.0, EXT: -1, TIME: 4/4\n", "line 1", "EXT: -1 is not a number"},
-        {header + "1:0,MARIO C4\r\n0:1,MARIO C4\r\n", "line 3", "expected BAR:BEAT (bar from 1) before the first comma"},
+        {header + "1:0,MARIO C4\r\n0:1,MARIO C4\r\n", "line 3",
+         "expected BAR:BEAT (bar from 1) before the first comma"},
         {header + "\r\n1-0,MARIO C4\r\n", "line 3", "expected BAR:BEAT (bar from 1) before the first comma"},
         {header + "1:0,MARIO H4\r\n", "line 2", "\"MARIO H4\" is not a note such as MARIO C4"},
         {header + "1:0,MARIO D6\r\n", "line 2", "\"MARIO D6\" is not a note such as MARIO C4"},
@@ -127,8 +128,7 @@ TEST(SmpSong, TellsWhichLineIsBrokenAndWhy) {
         {header + "1:0,mario C4\r\n", "line 2", "\"mario C4\" is not a note such as MARIO C4"},
         {header + "1:0,MARIO C4,VOL: 128\r\n", "line 2", "VOL: takes a number from 0 to 127, not \"VOL: 128\""},
         {header + "60000:0,MARIO C4\r\n", "line 2", "bar 60000 lies beyond any song's length"},
-        {std::string("\xAC\xED\x00\x05sr", 6),
-         "byte 0",
+        {std::string("\xAC\xED\x00\x05sr", 6), "byte 0",
          "a song saved before 2015 as a Java object; open it in Super Mario Paint and save it again"},
     };
     for (const Case& c : cases) {
