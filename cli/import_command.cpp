@@ -32,7 +32,9 @@ constexpr std::string_view kHelpHead =
     "  Standard MIDI File, format 0 or 1 (.mid)\n";
 
 constexpr std::string_view kHelpTail =
-    "Several inputs of one format are read in the order given.\n"
+    "Several inputs of one format are read in the order given; numbered .msq\n"
+    "files in the order of the first number in each name, as MarioSequencer\n"
+    "plays them.\n"
     "\n"
     "Options for every format:\n"
     "  --start-bar N              beat 0 at bar N (MIDI default: the first note;\n"
