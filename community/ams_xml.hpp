@@ -13,7 +13,7 @@
 
 namespace melvo::community {
 
-inline constexpr std::string_view kAmsFormat = "Advanced Mario Sequencer";
+inline constexpr std::string_view kAmsFormat = "song of Advanced Mario Sequencer";
 
 // Whether `text` is XML whose root is MarioSequencerSong.
 bool LooksLikeAms(std::string_view text);

@@ -13,7 +13,7 @@
 
 namespace melvo::community {
 
-inline constexpr std::string_view kMarioSequencerJsonFormat = "MarioSequencer JSON";
+inline constexpr std::string_view kMarioSequencerJsonFormat = "MarioSequencer JSON song";
 
 // Whether `text` looks like such a song: a JSON object with "notes".
 bool LooksLikeMarioSequencerJson(std::string_view text);

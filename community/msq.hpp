@@ -18,7 +18,7 @@
 
 namespace melvo::community {
 
-inline constexpr std::string_view kMsqFormat = "MarioSequencer MSQ";
+inline constexpr std::string_view kMsqFormat = "MarioSequencer MSQ song";
 
 // Whether `text` opens with a SCORE= line.
 bool LooksLikeMsq(std::string_view text);

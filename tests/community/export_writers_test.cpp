@@ -109,9 +109,9 @@ TEST(ExportSummary, NamesWhatWasLeftOut) {
     written.notes = 3;
     written.offStaff = 1;
     written.otherInstrument = 2;
-    EXPECT_EQ(ExportSummary(written, "MarioSequencer MSQ"),
-              "3 notes written as MarioSequencer MSQ\n"
-              "1 left out: off the staff of MarioSequencer MSQ\n"
+    EXPECT_EQ(ExportSummary(written, "MarioSequencer MSQ song"),
+              "3 notes written as MarioSequencer MSQ song\n"
+              "1 left out: off the staff of MarioSequencer MSQ song\n"
               "2 left out: instrument byte outside 0..14\n");
 }
 

@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     Examples, ExportAndImport,
     ::testing::Combine(
         ::testing::ValuesIn(melvo::test::kDemoSongs),
-        ::testing::Values(ExportCase{"Msq", "song.msq", {}, "MarioSequencer MSQ"},
-                          ExportCase{"Json", "song.JSON", {}, "MarioSequencer JSON"},
+        ::testing::Values(ExportCase{"Msq", "song.msq", {}, "MarioSequencer MSQ song"},
+                          ExportCase{"Json", "song.JSON", {}, "MarioSequencer JSON song"},
                           ExportCase{"Smp", "song.txt", {}, "Super Mario Paint"},
                           ExportCase{"Mpc", "song]MarioPaint.txt", {}, "Mario Paint Composer"},
                           ExportCase{"MpcByOption", "song.out", {"--format", "mpc"}, "Mario Paint Composer"},
@@ -117,8 +117,8 @@ TEST(ExportRun, SaysWhatItLeftOut) {
     const ProcessResult result = Melvo({"export", (dir / "odd.mvs").string(), (dir / "odd.msq").string()});
     ASSERT_EQ(result.exitStatus, 0) << result.standardError;
     EXPECT_EQ(result.standardError,
-              "melvo export: 1 notes written as MarioSequencer MSQ\n"
-              "1 left out: off the staff of MarioSequencer MSQ\n"
+              "melvo export: 1 notes written as MarioSequencer MSQ song\n"
+              "1 left out: off the staff of MarioSequencer MSQ song\n"
               "1 left out: instrument byte outside 0..14\n");
     EXPECT_TRUE(fs::exists(dir / "odd.msq"));
 }
@@ -155,6 +155,55 @@ TEST(ImportRun, NumberedMsqFilesJoinInTheProgramsOrder) {
     EXPECT_EQ(song.notes[2][0], (NoteSlot{3, 2}));
     EXPECT_EQ(song.notes[4][0], (NoteSlot{1, 0}));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(song.title.data()), 5), "tune1");
+}
+
+// A JSON song that reaches every count: five notes in column 0 (a sharp
+// among the three kept), a tempo change and an instrument Mario Paint lacks
+// in column 1, a note in column 97 after the 96 beats.
+TEST(ImportRun, JsonSongIsPlacedWithEveryDropCounted) {
+    const TempDir dir;
+    melvo::test::WriteTextFile(dir / "song.json",
+                               R"({"notes":[[12,389,512,769,1026],["TEMPO=400",3843])"
+                               R"(,[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[])"
+                               R"(,[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[])"
+                               R"(,[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[])"
+                               R"(,[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[],[1286]])"
+                               R"(,"end":98,"tempo":300})");
+    const ProcessResult first = Melvo({"import", (dir / "song.json").string(), (dir / "one.mvs").string()});
+    ASSERT_EQ(first.exitStatus, 0) << first.standardError;
+    EXPECT_NE(first.standardOutput.find("placed 3 notes"), std::string::npos) << first.standardOutput;
+    EXPECT_NE(first.standardOutput.find("dropped 0 before the start, 1 after beat 95, 2 beyond three in a beat, 0 off "
+                                        "the staff, 0 sharps or flats, 1 on instruments Mario Paint lacks"),
+              std::string::npos)
+        << first.standardOutput;
+    EXPECT_NE(first.standardOutput.find("lost 1 sharps and flats (played natural), the volume of 0 notes, 1 tempo"),
+              std::string::npos)
+        << first.standardOutput;
+    const SongRecord one = LoadSong(dir / "one.mvs");
+    EXPECT_EQ(one.notes[0], (melvo::BeatNotes{NoteSlot{1, 0}, NoteSlot{8, 1}, NoteSlot{13, 2}}));
+    EXPECT_TRUE(one.notes[1][0].IsEmptyPair());
+
+    const ProcessResult second =
+        Melvo({"import", (dir / "song.json").string(), (dir / "two.mvs").string(), "--part", "2"});
+    ASSERT_EQ(second.exitStatus, 0) << second.standardError;
+    EXPECT_EQ(LoadSong(dir / "two.mvs").notes[1][0], (NoteSlot{7, 5}));
+}
+
+// An Advanced Mario Sequencer chord below full volume, with a mute mark.
+TEST(ImportRun, AmsSongLosesVolumeAndMuteMarks) {
+    const TempDir dir;
+    melvo::test::WriteTextFile(dir / "song.mss",
+                               "<?xml version=\"1.0\"?>\n<MarioSequencerSong tempo=\"240\" measure=\"4\">\n"
+                               "<chord volume=\"8\"><mario>C</mario><xtoad>B</xtoad></chord><chord/>\n"
+                               "</MarioSequencerSong>\n");
+    const ProcessResult result = Melvo({"import", (dir / "song.mss").string(), (dir / "out.mvs").string()});
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_NE(result.standardOutput.find("read a song of Advanced Mario Sequencer"), std::string::npos)
+        << result.standardOutput;
+    EXPECT_NE(result.standardOutput.find("placed 1 notes"), std::string::npos) << result.standardOutput;
+    EXPECT_NE(result.standardOutput.find("1 mute notes"), std::string::npos) << result.standardOutput;
+    EXPECT_NE(result.standardOutput.find("the volume of 1 notes"), std::string::npos) << result.standardOutput;
+    EXPECT_EQ(LoadSong(dir / "out.mvs").notes[0][0], (NoteSlot{2, 0}));
 }
 
 // Files from the Windows program's Japanese users keep Shift-JIS names.
