@@ -15,6 +15,7 @@ constexpr std::string_view kRootName = "MarioSequencerSong";
 constexpr std::string_view kNoteLetters = "ABCDEFGHabcdefghi";
 constexpr int kStepOfFirstLetter = -1;
 constexpr int kLoudestVolume = 16;
+constexpr int kMaxMeasure = 96;  // chords a bar: a whole song at most
 
 struct AmsInstrument {
     std::string_view element;
@@ -138,7 +139,9 @@ ScoreRead ReadAms(std::string_view text) {
         return AtNode(text, root, "the song has no tempo");
     }
     score.columnsPerMinute = *tempo;
-    if (const int measure = root.attribute("measure").as_int(4); measure > 0 && measure != 4) {
+    // The bar only guides the eye in the program; a number no bar can hold is ignored.
+    if (const int measure = root.attribute("measure").as_int(4);
+        measure > 0 && measure <= kMaxMeasure && measure != 4) {
         score.columnsPerBar = measure;
         score.extras.push_back(std::to_string(measure) + " columns a bar");
     }

@@ -144,6 +144,9 @@ ScoreRead ReadMarioSequencerJson(std::string_view text) {
     } catch (const Json::parse_error& error) {
         const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
         return ReadFailure{ReadFailure::Unit::Line, LineOfOffset(text, offset), "not well-formed JSON"};
+    } catch (const Json::exception&) {
+        // Such as a number beyond a double's range, which the parser names without a position.
+        return AtStart("a number too large for JSON");
     }
     if (!parsed.is_object()) {
         return AtStart("the song is not a JSON object");

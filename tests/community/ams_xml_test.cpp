@@ -40,6 +40,14 @@ TEST(AdvancedMarioSequencer, ReadsChordsNotesVolumeMutesAndSpeedmarks) {
     EXPECT_TRUE(LooksLikeAms(kSong));
 }
 
+// The bar only guides the eye: a number no bar can hold is ignored, so that
+// placing from a start bar cannot overflow.
+TEST(AdvancedMarioSequencer, MeasureBeyondAnySongIsIgnored) {
+    const Score score = Expect(ReadAms("<MarioSequencerSong tempo=\"100\" measure=\"3400000002736548234\"/>"));
+    EXPECT_EQ(score.columnsPerBar, 4);
+    EXPECT_TRUE(score.extras.empty());
+}
+
 struct BrokenCase {
     const char* name;
     std::string_view xml;

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"TempoWord", R"({"notes":[],"tempo":"fast"})",
                    "byte 0: \"tempo\" is not a number of columns a minute"},
         BrokenCase{"NoTempo", R"({"notes":[[1]]})", "byte 0: the song has no tempo"},
+        BrokenCase{"NumberBeyondADouble", R"({"notes":[[3E649]],"tempo":1})", "byte 0: a number too large for JSON"},
         BrokenCase{"NegativeEnd", R"({"notes":[],"tempo":1,"end":-2})", "byte 0: \"end\" is not a column number"},
         BrokenCase{"MikuMikuSequencer", R"({"notes":[[1]],"tempo":100,"lyric":[]})",
                    "byte 0: a MikuMikuSequencer song, whose notes stand for other instruments and keys"}),
