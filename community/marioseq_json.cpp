@@ -1,5 +1,6 @@
 #include "community/marioseq_json.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,9 @@ ReadFailure AtColumn(std::size_t column, std::string reason) {
 }
 
 ReadFailure AtStart(std::string reason) { return {ReadFailure::Unit::Byte, 0, std::move(reason)}; }
+
+// The program keeps whole columns a minute, and none is no tempo at all.
+long WholeTempo(double columnsPerMinute) { return std::max(1L, std::lround(columnsPerMinute)); }
 
 // A tempo in columns per minute from "370", or nothing.
 std::optional<double> ParseTempoText(std::string_view text) {
@@ -183,7 +187,7 @@ std::string WriteMarioSequencerJson(const Score& score) {
     for (const ScoreColumn& column : score.columns) {
         OrderedJson items = OrderedJson::array();
         if (column.tempoMark) {
-            items.push_back(std::string(kTempoPrefix) + std::to_string(std::lround(*column.tempoMark)));
+            items.push_back(std::string(kTempoPrefix) + std::to_string(WholeTempo(*column.tempoMark)));
         }
         for (const ScoreNote& note : column.notes) {
             if (note.staffStep < 0 || note.staffStep > kLowestRow || note.instrument < 0 ||
@@ -205,7 +209,7 @@ std::string WriteMarioSequencerJson(const Score& score) {
     song["loop"] = true;
     song["notes"] = std::move(notes);
     song["end"] = score.columns.size();
-    song["tempo"] = std::lround(score.columnsPerMinute);
+    song["tempo"] = WholeTempo(score.columnsPerMinute);
     song["beats"] = score.columnsPerBar;
     return song.dump();
 }

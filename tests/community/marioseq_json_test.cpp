@@ -96,6 +96,16 @@ TEST(MarioSequencerJson, WrittenSongReadsBackToTheSameNotesAndTempo) {
     EXPECT_EQ(back.columns[40].tempoMark, 500.0);
 }
 
+TEST(MarioSequencerJson, TempoBelowOneColumnAMinuteIsWrittenAsOne) {
+    Score score;
+    score.columnsPerMinute = 0.3;
+    score.columns.resize(2);
+    score.columns[1].tempoMark = 0.2;
+    const std::string json = WriteMarioSequencerJson(score);
+    EXPECT_EQ(json, R"({"loop":true,"notes":[[],["TEMPO=1"],[]],"end":2,"tempo":1,"beats":4})");
+    EXPECT_TRUE(std::holds_alternative<Score>(ReadMarioSequencerJson(json)));
+}
+
 TEST(MarioSequencerJson, IsToldFromOtherText) {
     EXPECT_TRUE(LooksLikeMarioSequencerJson(" \n{\"loop\":true,\"notes\":[]}"));
     EXPECT_FALSE(LooksLikeMarioSequencerJson("SCORE=0&TEMPO=1"));
