@@ -7,7 +7,8 @@ namespace melvo::cli {
 
 std::span<const Command> Commands() {
     static const std::array table = {
-        RenderCommand(), TextCommand(), CompileCommand(), InfoCommand(), MidiCommand(), ImportCommand(),
+        RenderCommand(), TextCommand(),   CompileCommand(), InfoCommand(),
+        MidiCommand(),   ImportCommand(), ExportCommand(),
     };
     return table;
 }

@@ -11,5 +11,6 @@ const Command& CompileCommand();
 const Command& InfoCommand();
 const Command& MidiCommand();
 const Command& ImportCommand();
+const Command& ExportCommand();
 
 }  // namespace melvo::cli

@@ -1,8 +1,17 @@
-// melvo import: a Standard MIDI File turned into a song file.
+// melvo import: a song of another program turned into a song file. The
+// input's format is told by its content first and its extension second; a
+// Standard MIDI File has its own conversion, every community format goes
+// through its reader and the shared placement on our 96 beats.
+#include <algorithm>
+#include <cctype>
+
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
+#include "cli/community_import.hpp"
 #include "cli/file_input.hpp"
 #include "cli/output.hpp"
+#include "community/format_reader.hpp"
+#include "community/place_options.hpp"
 #include "midi/import_options.hpp"
 #include "midi/midi_to_song.hpp"
 #include "midi/smf_file.hpp"
@@ -12,64 +21,98 @@ namespace melvo::cli {
 namespace {
 
 constexpr std::string_view kName = "import";
+constexpr std::string_view kSplitFlag = "--split";
 
-// Far more than any song's MIDI file; a larger file is refused unread.
-constexpr std::size_t kMaxMidiBytes = std::size_t{64} << 20;
+constexpr std::string_view kHelpHead =
+    "usage: melvo import IN OUT.mvs [options]\n"
+    "       melvo import IN1 IN2 ... OUT.mvs [options]\n"
+    "\n"
+    "Turns a song of another program into a song file. IN is told by its\n"
+    "content, else by its extension:\n"
+    "  Standard MIDI File, format 0 or 1 (.mid)\n";
 
-constexpr std::string_view kHelp =
-    "usage: melvo import IN.mid OUT.mvs [options]\n"
+constexpr std::string_view kHelpTail =
+    "Several inputs of one format are read in the order given; numbered .msq\n"
+    "files in the order of the first number in each name, as MarioSequencer\n"
+    "plays them.\n"
     "\n"
-    "Places the note-ons of a format-0 or format-1 MIDI file on the song's 96\n"
-    "beats, at most three a beat, and writes the song.\n"
-    "\n"
+    "Options for every format:\n"
+    "  --start-bar N              beat 0 at bar N (MIDI default: the first note;\n"
+    "                             otherwise bar 1)\n"
+    "  --transpose N              MIDI: semitones (default: the octave shift\n"
+    "                             that puts the most notes on the staff);\n"
+    "                             otherwise staff steps (default 0)\n"
+    "  --sharps down|drop         sharps and flats to a natural (MIDI: the one\n"
+    "                             below; otherwise the one on their staff line),\n"
+    "                             the default, or dropped\n"
+    "  --tempo N                  the tempo byte (default: the nearest to the\n"
+    "                             source's speed)\n"
+    "  --title TEXT               (default: MIDI's first track name, else the\n"
+    "                             song's own title or file name)\n"
+    "  --author TEXT\n"
+    "MIDI only:\n"
     "  --grid 1/4|1/8|1/16|TICKS  one beat per grid step (default 1/8)\n"
-    "  --start-bar N              beat 0 at bar N (default: the first note)\n"
     "  --voices t2,c10            only these tracks (from 1) and channels, in\n"
     "                             this order, before the highest notes\n"
-    "  --transpose N              semitones (default: the octave shift that puts\n"
-    "                             the most notes on the staff)\n"
-    "  --sharps down|drop         sharps and flats to the natural below (default)\n"
-    "                             or dropped\n"
     "  --instrument N             every note on instrument N (0..14)\n"
-    "  --tempo N                  the tempo byte (default: the grid step's length)\n"
-    "  --title TEXT               (default: the first track's name)\n"
-    "  --author TEXT\n"
+    "The other formats only:\n"
+    "  --part N                   the Nth stretch of 96 columns (default 1)\n"
+    "  --split                    every stretch: OUT-1.mvs, OUT-2.mvs, ...\n"
     "\n"
-    "Ends with the notes placed and the notes dropped for each reason. A\n"
-    "malformed file is reported with its byte offset and nothing is written.\n";
+    "Ends with the notes placed and the notes dropped for each reason, and\n"
+    "what else the song held that a song file cannot. A broken file is\n"
+    "reported with its line or byte and nothing is written.\n";
 
-int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, midi::kImportOptionNames);
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
+// The formats come from the readers' table, so a new reader shows here too.
+std::string BuildHelp() {
+    std::string help(kHelpHead);
+    for (const community::FormatReader& reader : community::FormatReaders()) {
+        std::string extensions;
+        for (const std::string_view extension : reader.extensions) {
+            if (!extension.empty()) {
+                extensions += (extensions.empty() ? " (." : ", .") + std::string(extension);
+            }
+        }
+        help += "  " + std::string(reader.name) + (extensions.empty() ? "" : extensions + ")") + "\n";
     }
-    if (parsed.positionals.size() != 2) {
-        return ReportUsage(kName, "expected the MIDI file to read and the song file to write");
+    return help + std::string(kHelpTail);
+}
+
+constexpr std::array<std::string_view, 3> kMidiOnly = {"grid", "voices", "instrument"};
+constexpr std::array<std::string_view, 1> kCommunityOnly = {"part"};
+
+// Every option name of both kinds, for the parser.
+constexpr std::array<std::string_view, 10> kOptionNames = {"grid",       "start-bar", "voices", "transpose", "sharps",
+                                                           "instrument", "tempo",     "title",  "author",    "part"};
+
+bool IsMidi(const community::InputFile& input) {
+    return input.bytes.size() >= 4 && std::equal(input.bytes.begin(), input.bytes.begin() + 4, "MThd");
+}
+
+bool HasMidiExtension(const std::string& path) {
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.ends_with(".mid") || lower.ends_with(".midi") || lower.ends_with(".smf");
+}
+
+int RunMidi(const ParsedArguments& parsed, const community::InputFile& input, const std::string& outPath, bool split) {
+    if (split || parsed.positionals.size() > 2) {
+        return ReportUsage(kName, split ? "--split applies to the community song formats, not MIDI files"
+                                        : "a MIDI file is imported on its own");
     }
     midi::ImportSettings settings;
     for (const auto& [name, value] : parsed.options) {
+        if (std::find(kCommunityOnly.begin(), kCommunityOnly.end(), name) != kCommunityOnly.end()) {
+            return ReportUsage(kName, "--" + name + " applies to the community song formats, not MIDI files");
+        }
         if (const auto error = midi::ApplyImportOption(name, value, settings)) {
             return ReportUsage(kName, *error);
         }
     }
-    const std::string& inPath = parsed.positionals[0];
-    const std::string& outPath = parsed.positionals[1];
-    const auto bytes = ReadFilePrefix(inPath, kMaxMidiBytes + 1);
-    if (!bytes) {
-        ReportFailure(kName, inPath + ": file not found");
-        return kExitFailure;
-    }
-    if (bytes->size() > kMaxMidiBytes) {
-        ReportFailure(kName, inPath + ": larger than 64 MiB, too large for a MIDI file to import");
-        return kExitFailure;
-    }
-    if (platform::IsSameFile(inPath, outPath)) {
-        ReportFailure(kName, outPath + ": the song would replace the MIDI file it is made from");
-        return kExitFailure;
-    }
-    const midi::SmfParseResult file = midi::ParseSmf(*bytes);
+    const midi::SmfParseResult file = midi::ParseSmf(input.bytes);
     if (const auto* error = std::get_if<midi::SmfError>(&file)) {
-        ReportFailure(kName, inPath + ": byte " + std::to_string(error->offset) + ": " + error->message + "; " +
+        ReportFailure(kName, input.name + ": byte " + std::to_string(error->offset) + ": " + error->message + "; " +
                                  outPath + " was not written");
         return kExitFailure;
     }
@@ -82,10 +125,98 @@ int Run(const CommandLine& commandLine) {
     return kExitSuccess;
 }
 
+int RunCommunity(const ParsedArguments& parsed, const community::FormatReader& reader,
+                 const std::vector<community::InputFile>& inputs, const std::string& outPath, bool split) {
+    community::PlaceOptions options;
+    options.split = split;
+    for (const auto& [name, value] : parsed.options) {
+        if (std::find(kMidiOnly.begin(), kMidiOnly.end(), name) != kMidiOnly.end()) {
+            return ReportUsage(kName, "--" + name + " applies to MIDI files only");
+        }
+        if (const auto error = community::ApplyPlaceOption(name, value, options)) {
+            return ReportUsage(kName, *error);
+        }
+    }
+    if (split && parsed.options.contains("part")) {
+        return ReportUsage(kName, "--part and --split do not go together");
+    }
+    return ImportCommunitySong(kName, reader, inputs, outPath, options);
+}
+
+int Run(const CommandLine& commandLine) {
+    std::vector<std::string> arguments = commandLine.arguments;
+    // The one option without a value; "--" still ends the options.
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    const auto splits = std::count(arguments.begin(), optionsEnd, kSplitFlag);
+    if (splits > 1) {
+        return ReportUsage(kName, "option '--split' is given twice");
+    }
+    const bool split = splits == 1;
+    if (split) {
+        arguments.erase(std::find(arguments.begin(), optionsEnd, kSplitFlag));
+    }
+    const ParsedArguments parsed = ParseArguments(arguments, kOptionNames);
+    if (!parsed.error.empty()) {
+        return ReportUsage(kName, parsed.error);
+    }
+    // A bad value is a usage error whatever the input turns out to be.
+    for (const auto& [name, value] : parsed.options) {
+        midi::ImportSettings midiScratch;
+        community::PlaceOptions placeScratch;
+        const bool community = std::find(kCommunityOnly.begin(), kCommunityOnly.end(), name) != kCommunityOnly.end();
+        if (const auto error = community ? community::ApplyPlaceOption(name, value, placeScratch)
+                                         : midi::ApplyImportOption(name, value, midiScratch)) {
+            return ReportUsage(kName, *error);
+        }
+    }
+    if (parsed.positionals.size() < 2) {
+        return ReportUsage(kName, "expected the file to read and the song file to write");
+    }
+    const std::string& outPath = parsed.positionals.back();
+    const auto first = ReadImportInput(kName, parsed.positionals.front());
+    if (!first) {
+        return kExitFailure;
+    }
+    if (IsMidi(*first) || (!first->isArgument && HasMidiExtension(first->name) &&
+                           community::DetectFormat(*first, SiblingLoader(first->name)) == nullptr)) {
+        if (first->isArgument) {
+            ReportFailure(kName, first->name + ": file not found");
+            return kExitFailure;
+        }
+        if (platform::IsSameFile(first->name, outPath)) {
+            ReportFailure(kName, outPath + ": the song would replace the file it is made from");
+            return kExitFailure;
+        }
+        return RunMidi(parsed, *first, outPath, split);
+    }
+    const community::FormatReader* reader = community::DetectFormat(*first, SiblingLoader(first->name));
+    if (reader == nullptr) {
+        ReportFailure(kName, first->name + (first->isArgument ? ": file not found"
+                                                              : ": not a song melvo import reads (see melvo import "
+                                                                "--help for the formats)"));
+        return kExitFailure;
+    }
+    std::vector<community::InputFile> inputs{*first};
+    for (std::size_t i = 1; i + 1 < parsed.positionals.size(); ++i) {
+        auto more = ReadImportInput(kName, parsed.positionals[i]);
+        if (!more) {
+            return kExitFailure;
+        }
+        if (more->isArgument) {
+            ReportFailure(kName, more->name + ": file not found");
+            return kExitFailure;
+        }
+        inputs.push_back(std::move(*more));
+    }
+    return RunCommunity(parsed, *reader, inputs, outPath, split);
+}
+
 }  // namespace
 
 const Command& ImportCommand() {
-    static const Command command{kName, "turn a Standard MIDI File into a song file", kHelp, Run};
+    static const std::string help = BuildHelp();
+    static const Command command{
+        kName, "turn a song of another program (MIDI, Super Mario Paint, ...) into a song file", help, Run};
     return command;
 }
 

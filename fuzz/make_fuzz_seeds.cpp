@@ -175,6 +175,39 @@ int main(int argc, char** argv) {
     Save(root / "fuzz_wav_import", "tiny.wav", Wav(0));
     Save(root / "fuzz_rip_inject", "v2-full.bin", SongAndState(SongV2(), SaveState(6204)));
     Save(root / "fuzz_rip_inject", "v1-short.bin", SongAndState(SongV1(), SaveState(100)));
+    Save(root / "fuzz_smp_song", "song.txt",
+         TextBytes("TEMPO: 400.000000, EXT: 2, TIME: 3/4, SOUNDSET: soundset3.sf2\r\n"
+                   "1:0,MARIO C4,YOSHI E4#,COIN G3bm1,VOL: 96\r\n2:2,HEART B2,STAR C6X,BOO A3,VOL: 127\r\n"
+                   "40:1,DOG F4m2,CAT D5B,VOL: 5\r\n"));
+    Save(root / "fuzz_smp_song", "old-comma.txt", TextBytes("TEMPO: 812,500000, EXT: 0, TIME: 6/8\n1:0,PIG G4\n"));
+    Save(root / "fuzz_smp_arrangement", "arrangement.txt",
+         TextBytes(std::string("one\r\ntwo*\r\n", 11) + '\0' + "TEMPO: 100.0, EXT: 0, TIME: 4/4\n1:0,CAR D4\n"));
+    Save(root / "fuzz_smp_arrangement", "mpc.txt",
+         TextBytes(std::string("a\nb\n", 4) + '\0' + "4/4*ak+bh#++++++q:++++++q:pa17+qe;++++k:\"%358"));
+    Save(root / "fuzz_mpc_text", "song.txt", TextBytes("4/4*ak+bh#+cp+dd+ea+fb+q:++++++q::pa17+qe;+rc+sm++++k:\"%358"));
+    Save(root / "fuzz_mpc_text", "three.txt", TextBytes("3/4*ap++++++a:%1200"));
+    // Layout byte, tempo 3.0 as a float, then two sprites: frame, x, y, note, set, sound, sign, used.
+    Save(root / "fuzz_mpc_ds", "type0.bin",
+         ByteVector{0, 0x00, 0x00, 0x40, 0x40, 3, 25, 124, 2, 0, 3, 1, 1, 17, 217, 30, 12, 0, 17, 0xFF, 1});
+    Save(root / "fuzz_mpc_ds", "type2.bin",
+         ByteVector{3, 0x00, 0x00, 0x40, 0x40, 3, 57, 14, 2, 0, 3, 0, 1, 1, 89, 131, 2, 0, 19, 0, 1});
+    Save(root / "fuzz_marioseq_json", "song.json",
+         TextBytes(R"({"loop":false,"notes":[["TEMPO=300",773,140,3648],[8],["TEMPO=200",1290],[],[3850]],)"
+                   R"("end":4,"tempo":"370","beats":3})"));
+    Save(root / "fuzz_marioseq_json", "long.json",
+         TextBytes(R"({"notes":[[1],[2],[3],[4],[5]],"end":99,"tempo":900})"));
+    Save(root / "fuzz_msq", "song.msq",
+         TextBytes("SCORE=0D11F69000A\r\nTEMPO=314\r\nLOOP=FALSE\r\nEND=3\r\nTIME44=FALSE\r\n"));
+    Save(root / "fuzz_msq", "two.msq",
+         TextBytes("SCORE=00D1000\nTEMPO=200\nLOOP=TRUE\nEND=97\nTIME44=TRUE\n"
+                   "SCORE=00C2000\rTEMPO=300\rLOOP=T\rEND=2\rTIME44=F\r"));
+    Save(root / "fuzz_score_link", "link.txt",
+         TextBytes("https://example.org/?S=0D11F69000A&T=120&L=f&E=3&B=t&TIME44=TRUE\n"));
+    Save(root / "fuzz_ams", "song.mss",
+         TextBytes("<?xml version=\"1.0\"?>\n<MarioSequencerSong tempo=\"300\" measure=\"3\">\n<channelconfig/>\n"
+                   "<chord volume=\"8\"><mario>CB-d</mario><xtoad>B</xtoad><coin>A</coin></chord><chord/>\n"
+                   "<chord volume=\"16\"><speedmark tempo=\"450\"/><bookmark/><heart>+i</heart></chord>\n"
+                   "</MarioSequencerSong>\n"));
     Save(root / "fuzz_midi_import", "exported.mid", ExportedMidi());
     Save(root / "fuzz_midi_import", "running-status.mid", RunningStatusMidi());
     const ByteVector exported = ExportedMidi();

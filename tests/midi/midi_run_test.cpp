@@ -136,7 +136,7 @@ TEST(ImportRun, RefusesBadCommandLinesAndMissingFiles) {
     test::TempDir dir;
     const std::string out = (dir / "out.mvs").string();
     const std::vector<std::tuple<std::vector<std::string>, int, std::string>> cases = {
-        {{"import", "in.mid"}, 2, "melvo import: expected the MIDI file to read and the song file to write\n"},
+        {{"import", "in.mid"}, 2, "melvo import: expected the file to read and the song file to write\n"},
         {{"import", "in.mid", out, "--grid", "1/5"},
          2,
          "melvo import: --grid takes 1/4, 1/8, 1/16 or a number of ticks, not \"1/5\"\n"},
@@ -163,7 +163,7 @@ TEST(ImportRun, HelpListsBothSubcommands) {
     EXPECT_NE(help.standardOutput.find("import"), std::string::npos);
     const auto importHelp = Melvo({"import", "--help"});
     EXPECT_EQ(importHelp.exitStatus, 0);
-    EXPECT_EQ(importHelp.standardOutput.rfind("usage: melvo import IN.mid OUT.mvs [options]\n", 0), 0u);
+    EXPECT_EQ(importHelp.standardOutput.rfind("usage: melvo import IN OUT.mvs [options]\n", 0), 0u);
 }
 
 }  // namespace

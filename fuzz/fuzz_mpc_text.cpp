@@ -1,0 +1,18 @@
+// Mario Paint Composer songs from strangers: any text must read or be
+// refused with a byte, and what reads must place cleanly.
+#include <cstddef>
+#include <cstdint>
+
+#include "community/mpc_text.hpp"
+#include "community_fuzz_check.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace melvo::community;
+    auto parsed = ParseMpcText(AsText({data, size}), "fuzz");
+    if (auto* score = std::get_if<Score>(&parsed)) {
+        CheckScores({std::move(*score)});
+    } else if (std::get<ReadError>(parsed).reason.empty()) {
+        __builtin_trap();
+    }
+    return 0;
+}
