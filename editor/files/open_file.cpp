@@ -5,8 +5,11 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/community_import.hpp"
 #include "cli/compile_command.hpp"
 #include "cli/file_input.hpp"
+#include "community/format_reader.hpp"
+#include "community/place_score.hpp"
 #include "midi/midi_to_song.hpp"
 #include "midi/smf_file.hpp"
 #include "modconv/module_convert.hpp"
@@ -62,6 +65,37 @@ std::variant<OpenedFile, OpenFailure> OpenMidi(const std::string& path, const st
     std::string summary = midi::ImportSummary(result);
     std::replace(summary.begin(), summary.end(), '\n', ';');
     return OpenedFile{result.song, SourceKind::Midi, "MIDI: " + summary.substr(0, summary.size() - 1)};
+}
+
+// The reader whose content test knows the file; never by extension alone,
+// so that a .txt in the song notation stays song text.
+const community::FormatReader* RecognisedCommunityFormat(const community::InputFile& input,
+                                                         const community::LoadSibling& load) {
+    for (const community::FormatReader& reader : community::FormatReaders()) {
+        if (reader.recognises(input, load)) {
+            return &reader;
+        }
+    }
+    return nullptr;
+}
+
+// The first stretch of 96 beats, as melvo import places it by default.
+std::variant<OpenedFile, OpenFailure> OpenCommunitySong(const community::FormatReader& reader,
+                                                        const community::InputFile& input,
+                                                        const community::LoadSibling& load) {
+    const community::ReadResult read = reader.read(std::span(&input, 1), load);
+    if (const auto* error = std::get_if<community::ReadError>(&read)) {
+        return OpenFailure{input.name + ": " + (error->where.empty() ? "" : error->where + ": ") + error->reason};
+    }
+    const community::Placement placement =
+        community::PlaceScores(std::get<std::vector<community::Score>>(read), community::PlaceOptions{});
+    if (placement.songs.empty()) {
+        return OpenFailure{input.name + ": holds no song"};
+    }
+    std::string summary = community::PlacementSummary(placement);
+    std::replace(summary.begin(), summary.end(), '\n', ';');
+    return OpenedFile{placement.songs.front().song, SourceKind::OtherProgram,
+                      std::string(reader.name) + ": " + summary.substr(0, summary.size() - 1)};
 }
 
 std::variant<OpenedFile, OpenFailure> OpenSongText(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -120,6 +154,11 @@ std::variant<OpenedFile, OpenFailure> OpenAnyFile(const std::string& path) {
     }
     if (StartsWith(*bytes, 0, "MThd") || extension == ".mid" || extension == ".midi") {
         return OpenMidi(path, *bytes);
+    }
+    const community::InputFile input{path, *bytes, false};
+    const community::LoadSibling load = cli::SiblingLoader(path);
+    if (const community::FormatReader* reader = RecognisedCommunityFormat(input, load)) {
+        return OpenCommunitySong(*reader, input, load);
     }
     if (extension == ".mod" || StartsWith(*bytes, kModuleMagicOffset, "M.K.") ||
         StartsWith(*bytes, kModuleMagicOffset, "8CHN")) {

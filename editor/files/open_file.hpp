@@ -1,7 +1,8 @@
 // Opening any file the suite reads as a song for the editor: a song file
-// (version 1 or 2), a Standard MIDI File, a song in the song notation, or an
-// Amiga module, each through the same core and default options as melvo
-// import, melvo compile and modmelvo. New formats are added here.
+// (version 1 or 2), a Standard MIDI File, a song of another composing program,
+// a song in the song notation, or an Amiga module, each through the same core
+// and default options as melvo import, melvo compile and modmelvo. New formats
+// are added here.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ enum class SourceKind {
     SongFile,  // saving writes back to it
     NewSong,   // the path names no file yet: the first save writes it
     Midi,      // the others are saved as a new song file, never over their source
+    OtherProgram,  // a song of another composing program (melvo import's formats)
     SongText,
     Module,
 };

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "cli/song_render.hpp"
+#include "community/marioseq_json.hpp"
+#include "community/song_to_score.hpp"
 #include "editor/files/open_file.hpp"
 #include "editor/files/song_saving.hpp"
 #include "editor/shell/session.hpp"
@@ -78,7 +80,8 @@ TEST_P(OpenAny, OpensOrGivesTheProgramsReason) {
     EXPECT_EQ(file.kind, *c.kind);
     if (file.kind == SourceKind::NewSong) {
         EXPECT_EQ(file.song, EmptySong(150));
-    } else if (file.kind == SourceKind::SongFile || file.kind == SourceKind::SongText) {
+    } else if (file.kind == SourceKind::SongFile || file.kind == SourceKind::SongText ||
+               file.kind == SourceKind::OtherProgram) {
         SongRecord expected = Tune();
         EXPECT_EQ(file.song.notes, expected.notes);
         EXPECT_EQ(file.song.tempo, expected.tempo);
@@ -117,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"BrokenMidi", "t.mid", [](const auto& p) { test::WriteTextFile(p, "MThd"); }, std::nullopt, ""},
         OpenCase{"SongText", "t.txt", [](const auto& p) { test::WriteTextFile(p, notation::SongText(Tune())); },
                  SourceKind::SongText, ""},
+        OpenCase{"MarioSequencerSong", "t.json",
+                 [](const auto& p) {
+                     test::WriteTextFile(p, community::WriteMarioSequencerJson(community::SongToScore(Tune())));
+                 },
+                 SourceKind::OtherProgram, ""},
+        OpenCase{"BrokenMarioSequencerSong", "b.json",
+                 [](const auto& p) { test::WriteTextFile(p, "{\"notes\": [1, 2"); }, std::nullopt, ""},
         OpenCase{"BrokenSongText", "u.txt", [](const auto& p) { test::WriteTextFile(p, "this is no song\n"); },
                  std::nullopt, ""},
         OpenCase{"Module", "m.mod",
