@@ -800,7 +800,7 @@ TEST_F(WineComparison, PackageHoldsEveryProgramAndEachDllItImports) {
             EXPECT_TRUE(packaged.count(Lowercase(dll)) || system.count(Lowercase(dll)))
                 << entry.path().filename() << " imports " << dll << ", which is neither in the package nor Windows'";
         }
-        bundledDlls += extension == ".dll" ? 1 : 0;
+        bundledDlls += extension == ".dll" ? 1U : 0U;
     }
     EXPECT_GT(bundledDlls, 0u);
 }
