@@ -823,13 +823,17 @@ TEST_F(WineComparison, PackageHoldsTheBankTheSongsAndEachLibrarysLicence) {
     // README.txt names each library as "  <source package> <version>: <files>";
     // each DLL of the package is one of them, and each has its licence.
     const std::string readme = ReadText(package / "README.txt");
-    static const std::regex kLibraryLine("\n  ([a-z0-9.+-]+) ([0-9][^ :]*(:[^ :]+)?): ([^\r\n]+)\r\n");
+    static const std::regex kLibraryLine("  ([a-z0-9.+-]+) ([0-9][^ ]*): (.+)\r");
     std::map<std::string, std::string> libraryOfDll;
-    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), kLibraryLine); it != std::sregex_iterator();
-         ++it) {
-        const std::string library = (*it)[1];
+    std::istringstream lines(readme);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, kLibraryLine)) {
+            continue;
+        }
+        const std::string library = match[1];
         EXPECT_TRUE(fs::is_regular_file(package / "licenses" / library / "copyright.txt")) << library;
-        std::istringstream files((*it)[4].str());
+        std::istringstream files(match[3].str());
         for (std::string file; files >> file;) {
             libraryOfDll[Lowercase(file)] = library;
         }
