@@ -151,10 +151,11 @@ protected:
 
     // Runs `program` of each build in its own directory with `arguments` and
     // `answers` on standard input.
-    Runs RunBoth(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& answers) const {
+    Runs RunBoth(const std::string& program, const std::vector<std::string>& arguments, const std::string& answers,
+                 const std::map<std::string, std::string>& environment = {}) const {
         test::ProcessOptions options;
         options.standardInput = answers;
+        options.environment = environment;
         options.timeout = kRunLimit;
 
         std::vector<std::string> linuxCommand{kLinuxBin + "/" + program};
@@ -600,7 +601,8 @@ TEST_F(WineComparison, WindowsToolBuildsThePackagedDefaultBank) {
 // --- melvo.exe: each row runs one command in both builds' directories and
 // compares what they print on both streams, their exit status and the files
 // they leave. Audio files are compared by what they decode to; a later
-// command (rip, inject, export) is one more row.
+// command (rip, inject, export) is one more row, and so is another program
+// run the same way (with `program`, and `environment` for SDL's drivers).
 
 using AudioCheck = std::function<void(const fs::path& linuxFile, const fs::path& windowsFile)>;
 
@@ -612,6 +614,8 @@ struct MelvoCase {
     // The file it writes that is checked by `audio` instead of byte for byte.
     std::string audioFile = {};
     AudioCheck audio = nullptr;
+    std::string program = "melvo";
+    std::map<std::string, std::string> environment = {};
 };
 
 void PrintTo(const MelvoCase& c, std::ostream* out) { *out << c.name; }
@@ -692,7 +696,7 @@ class MelvoUnderWine : public WineComparison, public ::testing::WithParamInterfa
 TEST_P(MelvoUnderWine, SameMessagesAndFiles) {
     const MelvoCase& c = GetParam();
     c.files(*this);
-    const Runs runs = RunBoth("melvo", c.arguments, "");
+    const Runs runs = RunBoth(c.program, c.arguments, "", c.environment);
     EXPECT_FALSE(runs.windows.timedOut);
     EXPECT_EQ(runs.windows.exitStatus, runs.linux.exitStatus) << runs.windows.standardError;
     EXPECT_TRUE(HasOnlyWindowsLineEnds(runs.windows.standardOutput));
