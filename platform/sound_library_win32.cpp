@@ -4,6 +4,8 @@ namespace melvo::platform {
 
 // Windows' sound interfaces print nothing of their own.
 SoundLibraryErrorsSilenced::SoundLibraryErrorsSilenced() = default;
-SoundLibraryErrorsSilenced::~SoundLibraryErrorsSilenced() = default;
+// Declared in the shared header, where the POSIX half's destructor gives the
+// library its error handler back, so it cannot be defaulted there.
+SoundLibraryErrorsSilenced::~SoundLibraryErrorsSilenced() = default;  // NOLINT(performance-trivially-destructible)
 
 }  // namespace melvo::platform
