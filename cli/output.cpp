@@ -1,22 +1,14 @@
 #include "cli/output.hpp"
 
-#include <cstdio>
-
 #include "cli/command.hpp"
+#include "platform/console.hpp"
 
 namespace melvo::cli {
-namespace {
 
-void WriteAll(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fflush(stream);
-}
+// Through the console layer, which gives Windows its own line ends.
+void WriteOut(std::string_view text) { platform::WriteStdout(text); }
 
-}  // namespace
-
-void WriteOut(std::string_view text) { WriteAll(stdout, text); }
-
-void WriteError(std::string_view text) { WriteAll(stderr, text); }
+void WriteError(std::string_view text) { platform::WriteStderr(text); }
 
 void ReportFailure(std::string_view command, std::string_view message) {
     WriteError("melvo " + std::string(command) + ": " + std::string(message) + "\n");

@@ -19,3 +19,16 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 include(CPack)
+
+# What Debian wants beside every package's files: the licence in Debian's
+# machine-readable form, and the changelog compressed as Debian installs it.
+set(melvo_debian_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(
+  OUTPUT ${melvo_debian_changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/debian/changelog > ${melvo_debian_changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/debian/changelog
+  COMMENT "Compressing the changelog")
+add_custom_target(debian_changelog ALL DEPENDS ${melvo_debian_changelog})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${melvo_debian_changelog}
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/melvo)

@@ -11,7 +11,8 @@ namespace melvo::platform {
 class SoundLibraryErrorsSilenced {
 public:
     SoundLibraryErrorsSilenced();
-    ~SoundLibraryErrorsSilenced();
+    // The POSIX half gives the library its error handler back here.
+    ~SoundLibraryErrorsSilenced();  // NOLINT(performance-trivially-destructible)
     SoundLibraryErrorsSilenced(const SoundLibraryErrorsSilenced&) = delete;
     SoundLibraryErrorsSilenced& operator=(const SoundLibraryErrorsSilenced&) = delete;
 

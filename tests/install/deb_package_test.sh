@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package of this build, unpacks it into a fresh directory
-# as dpkg would install it, and plays a demo song with the unpacked melvoplay
-# found through PATH: it must load the unpacked default bank.
+# Builds the Debian package of this build, has lintian check it (when it is
+# installed), unpacks it into a fresh directory as dpkg would install it, and
+# plays a demo song with the unpacked melvoplay found through PATH: it must
+# load the unpacked default bank.
 # Usage: deb_package_test.sh CPACK BUILD_DIR
 set -uo pipefail
 cpack="$1"
@@ -41,9 +42,24 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/contents"
 for file in usr/bin/melvoplay usr/bin/melvotool usr/bin/modmelvo usr/bin/melvo usr/share/man/man1/melvo.1.gz \
     usr/share/melvo/instruments/default.mvi usr/share/melvo/examples/melvo-march.mvs \
     usr/share/man/man1/melvoplay.1.gz usr/share/man/man1/melvotool.1.gz usr/share/man/man1/modmelvo.1.gz \
-    usr/share/doc/melvo/README.md; do
+    usr/share/doc/melvo/README.md usr/share/doc/melvo/copyright usr/share/doc/melvo/changelog.gz; do
     grep -qx "./$file" "$scratch/contents" || fail "the package lacks /$file"
 done
+
+# Debian's own checks of the package: no error and no warning.
+if command -v lintian >/dev/null; then
+    # lintian tells what it checks on standard error as it goes; only the tags matter.
+    if ! lintian --fail-on error,warning --info "$deb" >"$scratch/lintian.txt" 2>"$scratch/lintian-progress.txt"; then
+        cat "$scratch/lintian.txt" "$scratch/lintian-progress.txt"
+        fail "lintian reports errors or warnings on the package"
+    fi
+    echo "lintian: no errors or warnings$([ -s "$scratch/lintian.txt" ] && echo "; it notes:")"
+    cat "$scratch/lintian.txt"
+elif [ -n "${MELVO_NO_SKIP:-}" ]; then
+    fail "lintian is not installed (Debian package lintian)"
+else
+    echo "lintian is not installed: the package's Debian checks are skipped"
+fi
 
 root="$scratch/root"
 dpkg -x "$deb" "$root" || fail "dpkg -x failed"

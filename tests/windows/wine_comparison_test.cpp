@@ -7,6 +7,7 @@
 // scripts/run-windows-tests runs this with MELVO_WINDOWS_DIR (the unpacked
 // package) and MELVO_WINE (the wine loader) set.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,11 +19,19 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "formats/bank_layout.hpp"
+#include "formats/byte_io.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
+#include "midi/smf_file.hpp"
+#include "midi/song_to_midi.hpp"
+#include "notation/song_notation.hpp"
+#include "player/sequencer.hpp"
+#include "tests/cli/melvo_run.hpp"
 #include "tests/modconv/module_fixture.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/tool/tool_transcript.hpp"
@@ -142,10 +151,11 @@ protected:
 
     // Runs `program` of each build in its own directory with `arguments` and
     // `answers` on standard input.
-    Runs RunBoth(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& answers) const {
+    Runs RunBoth(const std::string& program, const std::vector<std::string>& arguments, const std::string& answers,
+                 const std::map<std::string, std::string>& environment = {}) const {
         test::ProcessOptions options;
         options.standardInput = answers;
+        options.environment = environment;
         options.timeout = kRunLimit;
 
         std::vector<std::string> linuxCommand{kLinuxBin + "/" + program};
@@ -586,6 +596,259 @@ TEST_F(WineComparison, WindowsToolBuildsThePackagedDefaultBank) {
     const ByteVector packaged = test::ReadFile(fs::path(kWindowsDir) / "instruments" / "default.mvi");
     EXPECT_EQ(test::ReadFile(windows_ / "default.mvi"), packaged);
     EXPECT_EQ(test::ReadFile(kLinuxBin + "/instruments/default.mvi"), packaged);
+}
+
+// --- melvo.exe: each row runs one command in both builds' directories and
+// compares what they print on both streams, their exit status and the files
+// they leave. Audio files are compared by what they decode to; a later
+// command (rip, inject, export) is one more row, and so is another program
+// run the same way (with `program`, and `environment` for SDL's drivers).
+
+using AudioCheck = std::function<void(const fs::path& linuxFile, const fs::path& windowsFile)>;
+
+struct MelvoCase {
+    std::string name;
+    std::function<void(const WineComparison&)> files;
+    std::vector<std::string> arguments;
+    std::vector<std::string> joinedUnder = {};
+    // The file it writes that is checked by `audio` instead of byte for byte.
+    std::string audioFile = {};
+    AudioCheck audio = nullptr;
+    std::string program = "melvo";
+    std::map<std::string, std::string> environment = {};
+};
+
+void PrintTo(const MelvoCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<std::int16_t> Samples(const test::DecodedAudio& audio) { return audio.samples; }
+
+void ExpectSamePcm(const fs::path& linuxFile, const fs::path& windowsFile) {
+    const auto linux = test::DecodeAudioFile(linuxFile);
+    const auto windows = test::DecodeAudioFile(windowsFile);
+    ASSERT_TRUE(linux.has_value() && windows.has_value());
+    EXPECT_EQ(windows->format, linux->format);
+    EXPECT_EQ(windows->sampleRate, kOutputRate);
+    EXPECT_EQ(windows->channels, 1);
+    ASSERT_FALSE(linux->samples.empty());
+    EXPECT_TRUE(Samples(*windows) == Samples(*linux)) << "the samples differ";
+}
+
+// Vorbis is lossy and its encoder computes in floating point, so only what
+// the file is is compared: Ogg Vorbis, mono, 32004 Hz, as long as the Linux one.
+void ExpectOggVorbisMono(const fs::path& linuxFile, const fs::path& windowsFile) {
+    const auto linux = test::DecodeAudioFile(linuxFile);
+    const auto windows = test::DecodeAudioFile(windowsFile);
+    ASSERT_TRUE(linux.has_value() && windows.has_value());
+    EXPECT_EQ(windows->format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    EXPECT_EQ(windows->sampleRate, kOutputRate);
+    EXPECT_EQ(windows->channels, 1);
+    EXPECT_EQ(windows->samples.size(), linux->samples.size());
+}
+
+void WriteSongAndBank(const WineComparison& t) {
+    t.WriteBoth("song.mvs", test::SongFileBytes(PlayedSong("default.mvi")));
+    t.WriteBoth("bank.mvi", PlayedBank());
+}
+
+void WriteMidi(const WineComparison& t) {
+    t.WriteBoth("tune.mid", midi::EncodeSmf(midi::SongToMidi(PlayedSong("default.mvi")).file));
+}
+
+void WriteNotation(const WineComparison& t) {
+    const std::string text = notation::SongText(PlayedSong("wine.mvi"));
+    t.WriteBoth("song.txt", ByteVector(text.begin(), text.end()));
+}
+
+const MelvoCase kMelvoCases[] = {
+    {"RenderWav", WriteSongAndBank, {"render", "song.mvs", "out.wav"}, {}, "out.wav", ExpectSamePcm},
+    {"RenderFlac", WriteSongAndBank, {"render", "song.mvs", "out.flac"}, {}, "out.flac", ExpectSamePcm},
+    {"RenderOgg", WriteSongAndBank, {"render", "song.mvs", "out.ogg"}, {}, "out.ogg", ExpectOggVorbisMono},
+    {"RenderWithABankAndLoops",
+     WriteSongAndBank,
+     {"render", "song.mvs", "out.wav", "--bank", "bank.mvi", "--loops", "2"},
+     {},
+     "out.wav",
+     ExpectSamePcm},
+    {"RenderWithAMissingBank", WriteSongAndBank, {"render", "song.mvs", "out.wav", "--bank", "none.mvi"}},
+    {"RenderToAnUnknownFormat", WriteSongAndBank, {"render", "song.mvs", "out.mp3"}},
+    {"RenderOverItsSong", WriteSongAndBank, {"render", "song.mvs", "./song.mvs"}},
+    {"Midi", WriteSongAndBank, {"midi", "song.mvs", "song.mid"}},
+    {"MidiOfAMissingSong", [](const WineComparison&) {}, {"midi", "none.mvs", "song.mid"}},
+    {"Import", WriteMidi, {"import", "tune.mid", "tune.mvs", "--grid", "1/8", "--title", "From MIDI"}},
+    {"ImportOfABankIsMalformed", WriteSongAndBank, {"import", "bank.mvi", "tune.mvs"}},
+    {"TextOnStandardOutput", WriteSongAndBank, {"text", "song.mvs"}},
+    {"TextToAFile", WriteSongAndBank, {"text", "song.mvs", "song.txt"}},
+    {"Compile", WriteNotation, {"compile", "song.txt", "song.mvs"}},
+    {"CompileAnError",
+     [](const WineComparison& t) {
+         const std::string text = "title \"Broken\"\nbeat 1: nonsense\n";
+         t.WriteBoth("bad.txt", ByteVector(text.begin(), text.end()));
+     },
+     {"compile", "bad.txt", "bad.mvs"}},
+    {"InfoOfASongABankAndAMissingFile", WriteSongAndBank, {"info", "song.mvs", "bank.mvi", "none.mvi"}},
+    {"Help", [](const WineComparison&) {}, {"help"}},
+    {"HelpOfACommand", [](const WineComparison&) {}, {"render", "--help"}},
+    {"UnknownCommand", [](const WineComparison&) {}, {"play", "song.mvs"}},
+};
+
+class MelvoUnderWine : public WineComparison, public ::testing::WithParamInterface<MelvoCase> {};
+
+TEST_P(MelvoUnderWine, SameMessagesAndFiles) {
+    const MelvoCase& c = GetParam();
+    c.files(*this);
+    const Runs runs = RunBoth(c.program, c.arguments, "", c.environment);
+    EXPECT_FALSE(runs.windows.timedOut);
+    EXPECT_EQ(runs.windows.exitStatus, runs.linux.exitStatus) << runs.windows.standardError;
+    EXPECT_TRUE(HasOnlyWindowsLineEnds(runs.windows.standardOutput));
+    EXPECT_TRUE(HasOnlyWindowsLineEnds(runs.windows.standardError));
+    EXPECT_EQ(AsLinuxPrints(runs.windows.standardOutput, c.joinedUnder), runs.linux.standardOutput);
+    EXPECT_EQ(AsLinuxPrints(runs.windows.standardError, c.joinedUnder), runs.linux.standardError);
+
+    std::map<std::string, ByteVector> linuxFiles = Contents(linux_);
+    std::map<std::string, ByteVector> windowsFiles = Contents(windows_);
+    if (c.audio) {
+        ASSERT_EQ(runs.linux.exitStatus, 0) << runs.linux.standardError;
+        c.audio(linux_ / c.audioFile, windows_ / c.audioFile);
+        linuxFiles.erase(c.audioFile);
+        windowsFiles.erase(c.audioFile);
+    }
+    EXPECT_EQ(windowsFiles, linuxFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, MelvoUnderWine, ::testing::ValuesIn(kMelvoCases),
+                         [](const auto& caseInfo) { return caseInfo.param.name; });
+
+// --- The package itself: every program, each DLL that a file of the package
+// imports, the default bank, the demo songs, and a licence for each library.
+
+// The names of the DLLs that a Windows program or DLL imports, read from its
+// import table; nothing when the file is not one.
+std::vector<std::string> ImportedDlls(const ByteVector& image) {
+    const auto u16 = [&](std::size_t at) { return at + 2 <= image.size() ? ReadU16le(image, at) : 0U; };
+    const auto u32 = [&](std::size_t at) { return at + 4 <= image.size() ? ReadU32le(image, at) : 0U; };
+    std::vector<std::string> names;
+    const std::size_t pe = u32(0x3C);
+    if (image.size() < 2 || image[0] != 'M' || image[1] != 'Z' || u32(pe) != 0x00004550) {
+        return names;
+    }
+    const std::size_t sectionCount = u16(pe + 6);
+    const std::size_t optional = pe + 24;
+    const std::size_t sections = optional + u16(pe + 20);
+    // The import table is data directory 1; PE32+ has 16 more header bytes.
+    const std::size_t directories = optional + (u16(optional) == 0x20B ? 112 : 96);
+    const std::uint32_t importRva = u32(directories + 8);
+    // A virtual address as an offset in the file, through the section holding it.
+    const auto offsetOf = [&](std::uint32_t rva) -> std::size_t {
+        for (std::size_t i = 0; i < sectionCount; ++i) {
+            const std::size_t header = sections + i * 40;
+            const std::uint32_t start = u32(header + 12);
+            const std::uint32_t size = std::max(u32(header + 8), u32(header + 16));
+            if (rva >= start && rva - start < size) {
+                return u32(header + 20) + (rva - start);
+            }
+        }
+        return image.size();
+    };
+    for (std::size_t entry = offsetOf(importRva); entry + 20 <= image.size() && u32(entry + 12) != 0; entry += 20) {
+        std::size_t at = offsetOf(u32(entry + 12));
+        std::string name;
+        while (at < image.size() && image[at] != 0 && name.size() < 256) {
+            name += static_cast<char>(image[at++]);
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return text;
+}
+
+// The files of a directory by lowercase name, as Windows finds them.
+std::set<std::string> LowercaseNames(const fs::path& directory) {
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        names.insert(Lowercase(entry.path().filename().string()));
+    }
+    return names;
+}
+
+// Windows' own DLLs, as wine's prefix holds them for this package's programs.
+fs::path SystemDirectory() {
+    const fs::path windows = fs::path(Environment("WINEPREFIX")) / "drive_c" / "windows";
+    const bool x86 = fs::path(kWindowsDir).filename().string().find("x86") != std::string::npos;
+    return windows / (x86 && fs::exists(windows / "syswow64") ? "syswow64" : "system32");
+}
+
+TEST_F(WineComparison, PackageHoldsEveryProgramAndEachDllItImports) {
+    const fs::path package = kWindowsDir;
+    for (const char* program : {MELVO_WINDOWS_PROGRAMS}) {
+        EXPECT_TRUE(fs::is_regular_file(package / (std::string(program) + ".exe"))) << program;
+    }
+    ASSERT_FALSE(Environment("WINEPREFIX").empty()) << "scripts/run-windows-tests sets WINEPREFIX";
+    const std::set<std::string> packaged = LowercaseNames(package);
+    const std::set<std::string> system = LowercaseNames(SystemDirectory());
+    ASSERT_TRUE(system.count("kernel32.dll")) << SystemDirectory();
+    std::size_t bundledDlls = 0;
+    for (const auto& entry : fs::directory_iterator(package)) {
+        const std::string extension = Lowercase(entry.path().extension().string());
+        if (extension != ".exe" && extension != ".dll") {
+            continue;
+        }
+        const std::vector<std::string> imports = ImportedDlls(test::ReadFile(entry.path()));
+        EXPECT_FALSE(imports.empty()) << entry.path().filename() << " imports nothing: not a Windows program?";
+        for (const std::string& dll : imports) {
+            EXPECT_TRUE(packaged.count(Lowercase(dll)) || system.count(Lowercase(dll)))
+                << entry.path().filename() << " imports " << dll << ", which is neither in the package nor Windows'";
+        }
+        bundledDlls += extension == ".dll" ? 1U : 0U;
+    }
+    EXPECT_GT(bundledDlls, 0u);
+}
+
+TEST_F(WineComparison, PackageHoldsTheBankTheSongsAndEachLibrarysLicence) {
+    const fs::path package = kWindowsDir;
+    EXPECT_EQ(test::ReadFile(package / "instruments" / "default.mvi"),
+              test::ReadFile(kLinuxBin + "/instruments/default.mvi"));
+    std::size_t songs = 0;
+    for (const auto& entry : fs::directory_iterator(MELVO_EXAMPLES_DIR)) {
+        if (entry.path().extension() == ".mvs") {
+            EXPECT_EQ(test::ReadFile(package / "songs" / entry.path().filename()), test::ReadFile(entry.path()))
+                << entry.path().filename();
+            ++songs;
+        }
+    }
+    EXPECT_GT(songs, 0u);
+    EXPECT_TRUE(fs::is_regular_file(package / "LICENSE.txt"));
+
+    // README.txt names each library as "  <source package> <version>: <files>";
+    // each DLL of the package is one of them, and each has its licence.
+    const std::string readme = ReadText(package / "README.txt");
+    static const std::regex kLibraryLine("  ([a-z0-9.+-]+) ([0-9][^ ]*): (.+)\r");
+    std::map<std::string, std::string> libraryOfDll;
+    std::istringstream lines(readme);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, kLibraryLine)) {
+            continue;
+        }
+        const std::string library = match[1];
+        EXPECT_TRUE(fs::is_regular_file(package / "licenses" / library / "copyright.txt")) << library;
+        std::istringstream files(match[3].str());
+        for (std::string file; files >> file;) {
+            libraryOfDll[Lowercase(file)] = library;
+        }
+    }
+    EXPECT_GE(libraryOfDll.size(), 2u) << readme;
+    for (const auto& entry : fs::directory_iterator(package)) {
+        if (Lowercase(entry.path().extension().string()) == ".dll") {
+            EXPECT_TRUE(libraryOfDll.count(Lowercase(entry.path().filename().string())))
+                << entry.path().filename() << " is not named in README.txt's list of libraries";
+        }
+    }
 }
 
 }  // namespace
