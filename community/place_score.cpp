@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace melvo::community {
 namespace {
@@ -15,7 +17,9 @@ int StartColumn(const Score& score, const PlaceOptions& options) {
         return std::max(0, *options.startColumn);
     }
     const int bar = std::clamp(options.startBar.value_or(1), 1, kMaxStartBar);
-    return (bar - 1) * std::max(1, score.columnsPerBar);
+    // A file's metre can be any int; past the last column every start is alike.
+    const std::int64_t start = std::int64_t{bar - 1} * std::max(1, score.columnsPerBar);
+    return static_cast<int>(std::min<std::int64_t>(start, std::numeric_limits<int>::max()));
 }
 
 // Stretches of one score from `start`: up to its last column with a note.

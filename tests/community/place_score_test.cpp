@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "community/tempo_mapping.hpp"
 #include "player/sequencer.hpp"
@@ -163,6 +164,17 @@ TEST(PlaceScores, StartsAtABarOfTheScoresOwnMetre) {
     EXPECT_EQ(placement.Dropped(PlaceDrop::BeforeStart), 1);
     EXPECT_EQ(placement.songs[0].song.notes[0][0], (NoteSlot{3, 0}));
     EXPECT_EQ(placement.songs[0].song.notes[3][0], (NoteSlot{4, 0}));
+}
+
+TEST(PlaceScores, AHugeMetreStartsPastTheEndInsteadOfOverflowing) {
+    Score score = ScoreOf(10);
+    score.columnsPerBar = std::numeric_limits<int>::max();
+    Add(score, 5, Note(1));
+    PlaceOptions options;
+    options.startBar = 3;
+    const Placement placement = PlaceScores({score}, options);
+    EXPECT_EQ(placement.Dropped(PlaceDrop::BeforeStart), 1);
+    EXPECT_EQ(placement.placed, 0);
 }
 
 // Three stretches, with the tempo changing inside the first and at the
