@@ -11,5 +11,7 @@ const Command& CompileCommand();
 const Command& InfoCommand();
 const Command& MidiCommand();
 const Command& ImportCommand();
+const Command& RipCommand();
+const Command& InjectCommand();
 
 }  // namespace melvo::cli
