@@ -26,6 +26,8 @@ std::string_view StateErrorMessage(states::StateError error) {
             return "Mario Paint music data found in more than one place of the save state";
         case StateError::NotMarioPaint:
             return "the save state is not of Mario Paint";
+        case StateError::SeveralStates:
+            return "the archive holds more than one Mario Paint save state; extract the one to use";
     }
     return "the save state cannot be read";
 }

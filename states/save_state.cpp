@@ -49,6 +49,9 @@ StateResult<DecodedState> DecodeLayer(Bytes bytes, int depth) {
     if (IsBsnesSerializer(bytes)) {
         return DecodeBsnesSerializer(bytes);
     }
+    if (IsZipArchive(bytes)) {
+        return DecodeZipArchive(bytes, depth);
+    }
     return StateError::UnknownKind;
 }
 

@@ -15,6 +15,7 @@ enum class StateError {
     NoMusicData,         // no place holds Mario Paint's music data
     SeveralMusicData,    // the music data could be in more than one place
     NotMarioPaint,       // the work RAM is there, but not Mario Paint's
+    SeveralStates,       // an archive holds more than one Mario Paint state
 };
 
 template <class T>

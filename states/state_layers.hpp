@@ -41,6 +41,10 @@ StateResult<DecodedState> DecodeBsnesFile(Bytes bytes);
 bool IsBsnesSerializer(Bytes bytes);
 StateResult<DecodedState> DecodeBsnesSerializer(Bytes bytes);
 
+// bsnes's ".bsz": an uncompressed ZIP of states; the one Mario Paint entry.
+bool IsZipArchive(Bytes bytes);
+StateResult<DecodedState> DecodeZipArchive(Bytes bytes, int depth);
+
 // bsnes's RLE: an 8-byte decoded size, then the runs.
 StateResult<std::vector<std::uint8_t>> DecodeRle(Bytes packed);
 std::vector<std::uint8_t> EncodeRle(Bytes data);

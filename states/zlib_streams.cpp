@@ -77,3 +77,17 @@ std::vector<std::uint8_t> Deflate(Bytes data, StreamWrapper wrapper, int level) 
 }
 
 }  // namespace melvo::states
+
+namespace melvo::states {
+
+std::uint32_t Crc32(Bytes data) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (std::size_t at = 0; at < data.size();) {
+        const uInt piece = PieceSize(data.size() - at);
+        crc = crc32(crc, data.data() + at, piece);
+        at += piece;
+    }
+    return static_cast<std::uint32_t>(crc);
+}
+
+}  // namespace melvo::states

@@ -25,3 +25,10 @@ StateResult<std::vector<std::uint8_t>> InflateBounded(Bytes stream, StreamWrappe
 std::vector<std::uint8_t> Deflate(Bytes data, StreamWrapper wrapper, int level);
 
 }  // namespace melvo::states
+
+namespace melvo::states {
+
+// The CRC-32 of ZIP and gzip.
+std::uint32_t Crc32(Bytes data);
+
+}  // namespace melvo::states
