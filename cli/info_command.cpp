@@ -117,11 +117,7 @@ std::variant<std::string, InfoError> DescribeState(const std::string& path) {
     if (!state.version.empty()) {
         text += Line("Version", state.version);
     }
-    std::string form;
-    for (auto layer = state.forms.rbegin(); layer != state.forms.rend(); ++layer) {
-        form += (form.empty() ? "" : ", ") + *layer;
-    }
-    text += Line("Stored", form.empty() ? "uncompressed" : form);
+    text += Line("Stored", states::StoredForm(state));
     return text + SongFigures(song);
 }
 

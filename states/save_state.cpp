@@ -78,15 +78,16 @@ std::vector<std::uint8_t> InjectState(DecodedState& state, const std::array<std:
     return state.encode(state.flat);
 }
 
-std::string DescribeState(const DecodedState& state) {
-    std::string text = state.emulator;
-    if (!state.version.empty()) {
-        text += " (" + state.version + ")";
-    }
+std::string StoredForm(const DecodedState& state) {
+    std::string text;
     for (auto form = state.forms.rbegin(); form != state.forms.rend(); ++form) {
-        text += ", " + *form;
+        text += (text.empty() ? "" : ", ") + *form;
     }
-    return text;
+    return text.empty() ? "uncompressed" : text;
+}
+
+std::string DescribeState(const DecodedState& state) {
+    return state.emulator + (state.version.empty() ? "" : " (" + state.version + ")") + ", " + StoredForm(state);
 }
 
 }  // namespace melvo::states

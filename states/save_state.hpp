@@ -46,7 +46,11 @@ std::size_t MusicDataOffset(const DecodedState& state);
 std::vector<std::uint8_t> InjectState(DecodedState& state, const std::array<std::uint8_t, kNoteBlockSize>& notes,
                                       std::uint8_t tempo);
 
-// "Snes9x (snapshot version 7, Snes9x 1.53), gzip": one line for `melvo info`.
+// How the state is stored, outer layer first: "rzip, RASTATE container";
+// "uncompressed" for a plain one.
+std::string StoredForm(const DecodedState& state);
+
+// "Snes9x (snapshot version 7, Snes9x 1.53), gzip": the state in one line.
 std::string DescribeState(const DecodedState& state);
 
 }  // namespace melvo::states
