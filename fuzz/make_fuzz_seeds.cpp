@@ -13,6 +13,7 @@
 #include "formats/byte_io.hpp"
 #include "formats/plain_wav.hpp"
 #include "formats/song_record.hpp"
+#include "fuzz/state_seeds.hpp"
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
 #include "notation/song_notation.hpp"
@@ -179,5 +180,6 @@ int main(int argc, char** argv) {
     Save(root / "fuzz_midi_import", "running-status.mid", RunningStatusMidi());
     const ByteVector exported = ExportedMidi();
     Save(root / "fuzz_midi_import", "truncated.mid", ByteVector(exported.begin(), exported.begin() + 100));
+    melvo::fuzz::SaveStateSeeds(root);
     return 0;
 }
