@@ -32,12 +32,14 @@ constexpr std::array<std::string_view, 1> kOptions = {"out"};
 bool PatchZsnesInPlace(const std::string& path, const states::DecodedState& state,
                        const std::array<std::uint8_t, kNoteBlockSize>& notes, std::uint8_t tempo) {
     std::string whyNot;
-    std::optional<platform::RegularFile> file = platform::RegularFile::Open(path, platform::FileMode::ReadWrite, whyNot);
+    std::optional<platform::RegularFile> file =
+        platform::RegularFile::Open(path, platform::FileMode::ReadWrite, whyNot);
     if (!file) {
         return false;
     }
     const auto music = states::MusicWrites(notes, tempo);
     std::vector<FileWrite> writes;
+    writes.reserve(music.size());
     for (const states::MusicWrite& write : music) {
         writes.push_back(FileWrite{states::MusicDataOffset(state) + write.offset, write.bytes});
     }
@@ -75,8 +77,9 @@ int Run(const CommandLine& commandLine) {
     states::DecodedState& state = std::get<StateFile>(read).state;
 
     const bool inPlace = state.patchInPlace && !parsed.Option("out");
-    const bool written = inPlace ? PatchZsnesInPlace(statePath, state, notes, song.tempo)
-                                 : platform::WriteFileAtomically(outPath, states::InjectState(state, notes, song.tempo));
+    const bool written = inPlace
+                             ? PatchZsnesInPlace(statePath, state, notes, song.tempo)
+                             : platform::WriteFileAtomically(outPath, states::InjectState(state, notes, song.tempo));
     if (!written) {
         ReportFailure(kName, outPath + ": cannot be written; it is left as it was");
         return kExitFailure;

@@ -39,7 +39,8 @@ std::size_t RunAt(Bytes data, std::size_t at) {
 
 std::string VersionText(Bytes serializer) {
     std::string text;
-    for (std::size_t i = kVersionAt; i < kVersionAt + kVersionSize && i < serializer.size() && serializer[i] != 0; ++i) {
+    for (std::size_t i = kVersionAt; i < kVersionAt + kVersionSize && i < serializer.size() && serializer[i] != 0;
+         ++i) {
         text += static_cast<char>(serializer[i] >= 0x20 && serializer[i] < 0x7F ? serializer[i] : '?');
     }
     return text.empty() ? text : "serializer version " + text;
@@ -126,14 +127,15 @@ StateResult<DecodedState> DecodeBsnesFile(Bytes bytes) {
     auto inner = DecodeBsnesSerializer(flat);
     if (auto* state = std::get_if<DecodedState>(&inner)) {
         state->forms.push_back("RLE");
-        state->encode = [previewSize = ReadU32le(bytes, 8),
-                         rest = std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(kFileHeaderSize + stateSize),
-                                                          bytes.end())](Bytes patched) {
-            const std::vector<std::uint8_t> packed = EncodeRle(patched);
-            ByteWriter out;
-            out.U32le(kFileSignature).U32le(static_cast<std::uint32_t>(packed.size())).U32le(previewSize);
-            return out.Append(packed).Append(rest).bytes();
-        };
+        state->encode =
+            [previewSize = ReadU32le(bytes, 8),
+             rest = std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(kFileHeaderSize + stateSize),
+                                              bytes.end())](Bytes patched) {
+                const std::vector<std::uint8_t> packed = EncodeRle(patched);
+                ByteWriter out;
+                out.U32le(kFileSignature).U32le(static_cast<std::uint32_t>(packed.size())).U32le(previewSize);
+                return out.Append(packed).Append(rest).bytes();
+            };
     }
     return inner;
 }

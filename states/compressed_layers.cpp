@@ -38,9 +38,8 @@ std::vector<std::uint8_t> EncodeRzip(Bytes data, std::uint32_t chunkSize) {
     out.U32le(chunkSize);
     out.U32le(static_cast<std::uint32_t>(data.size())).U32le(0);
     for (std::size_t at = 0; at < data.size(); at += chunkSize) {
-        const std::vector<std::uint8_t> chunk =
-            Deflate(data.subspan(at, std::min<std::size_t>(chunkSize, data.size() - at)), StreamWrapper::Zlib,
-                    kRzipLevel);
+        const std::vector<std::uint8_t> chunk = Deflate(
+            data.subspan(at, std::min<std::size_t>(chunkSize, data.size() - at)), StreamWrapper::Zlib, kRzipLevel);
         out.U32le(static_cast<std::uint32_t>(chunk.size())).Append(chunk);
     }
     return out.bytes();
@@ -70,9 +69,8 @@ StateResult<DecodedState> DecodeGzip(Bytes bytes, int depth) {
     }
     auto inner = DecodeLayer(std::get<std::vector<std::uint8_t>>(inflated), depth + 1);
     if (auto* state = std::get_if<DecodedState>(&inner)) {
-        Wrap(*state, "gzip", [](std::vector<std::uint8_t> data) {
-            return Deflate(data, StreamWrapper::Gzip, kDefaultLevel);
-        });
+        Wrap(*state, "gzip",
+             [](std::vector<std::uint8_t> data) { return Deflate(data, StreamWrapper::Gzip, kDefaultLevel); });
     }
     return inner;
 }

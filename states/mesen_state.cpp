@@ -124,7 +124,8 @@ StateResult<DecodedState> DecodeMesen2(Bytes bytes) {
     for (int i = 0; i < 4; ++i) {
         reader.U32le();  // screen buffer size, width, height, scale
     }
-    if (!SkipSized(reader) || !SkipSized(reader)) {
+    const bool screenSkipped = SkipSized(reader);
+    if (!screenSkipped || !SkipSized(reader)) {  // the screen, then the name
         return StateError::Truncated;
     }
     const std::uint8_t compressed = reader.U8();
@@ -144,12 +145,12 @@ StateResult<DecodedState> DecodeMesen2(Bytes bytes) {
         state.forms.push_back("zlib");
     } else {
         state.flat.assign(bytes.begin() + static_cast<std::ptrdiff_t>(reader.position()), bytes.end());
-        state.encode = [prefix = std::vector<std::uint8_t>(bytes.begin(),
-                                                           bytes.begin() + static_cast<std::ptrdiff_t>(reader.position()))](
-                           Bytes flat) {
-            ByteWriter out;
-            return out.Append(prefix).Append(flat).bytes();
-        };
+        state.encode =
+            [prefix = std::vector<std::uint8_t>(
+                 bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(reader.position()))](Bytes flat) {
+                ByteWriter out;
+                return out.Append(prefix).Append(flat).bytes();
+            };
     }
     const auto wram = FindRecord(state.flat, kWorkRamKey, kWramSize);
     if (const auto* error = std::get_if<StateError>(&wram)) {

@@ -74,8 +74,7 @@ std::vector<std::size_t> ScanForWram(Bytes bytes) {
     // The tempo byte's place p runs so that the whole blob fits.
     for (std::size_t p = kTempoFromBase; p + (kWramMusicEnd - kWramTempo) <= bytes.size(); ++p) {
         const std::uint16_t tempo = ReadU16le(bytes, p);
-        if (tempo > kHighestTempo ||
-            ReadU32le(bytes, p + 2) != TempoIncrement(static_cast<std::uint8_t>(tempo))) {
+        if (tempo > kHighestTempo || ReadU32le(bytes, p + 2) != TempoIncrement(static_cast<std::uint8_t>(tempo))) {
             continue;
         }
         const std::size_t base = p - kTempoFromBase;

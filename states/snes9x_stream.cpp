@@ -20,9 +20,8 @@ struct Release {
     std::string_view releases;
 };
 constexpr std::array kReleases = {
-    Release{7, "Snes9x 1.53"},          Release{8, "Snes9x 1.54"},  Release{9, "Snes9x 1.55"},
-    Release{10, "Snes9x 1.56"},         Release{11, "Snes9x 1.57 to 1.61"},
-    Release{12, "Snes9x 1.62 and on"},
+    Release{7, "Snes9x 1.53"},  Release{8, "Snes9x 1.54"},          Release{9, "Snes9x 1.55"},
+    Release{10, "Snes9x 1.56"}, Release{11, "Snes9x 1.57 to 1.61"}, Release{12, "Snes9x 1.62 and on"},
 };
 
 bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }

@@ -71,7 +71,8 @@ StateResult<std::vector<Entry>> ReadEntries(Bytes bytes) {
             ReadU32le(bytes, local) != kLocalSignature) {
             return StateError::BadLayout;
         }
-        const std::size_t dataAt = local + kLocalHeaderSize + ReadU16le(bytes, local + 26) + ReadU16le(bytes, local + 28);
+        const std::size_t dataAt =
+            local + kLocalHeaderSize + ReadU16le(bytes, local + 26) + ReadU16le(bytes, local + 28);
         if (dataAt > bytes.size() || bytes.size() - dataAt < size) {
             return StateError::Truncated;
         }
@@ -128,8 +129,8 @@ StateResult<DecodedState> DecodeZipArchive(Bytes bytes, int depth) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto decoded = DecodeLayer(entries[i].data, depth + 1);
         if (const auto* error = std::get_if<StateError>(&decoded)) {
-            firstError = firstError == StateError::BlockMissing && *error != StateError::UnknownKind ? *error
-                                                                                                     : firstError;
+            firstError =
+                firstError == StateError::BlockMissing && *error != StateError::UnknownKind ? *error : firstError;
             continue;
         }
         if (chosen) {
@@ -142,7 +143,8 @@ StateResult<DecodedState> DecodeZipArchive(Bytes bytes, int depth) {
         return firstError;
     }
     DecodedState& state = std::get<DecodedState>(*chosen);
-    state.forms.push_back("ZIP entry \"" + std::string(entries[chosenIndex].name.begin(), entries[chosenIndex].name.end()) + "\"");
+    state.forms.push_back("ZIP entry \"" +
+                          std::string(entries[chosenIndex].name.begin(), entries[chosenIndex].name.end()) + "\"");
     std::vector<std::uint8_t> archive(bytes.begin(), bytes.end());
     state.encode = [innerEncode = std::move(state.encode), archive = std::move(archive), chosenIndex](Bytes flat) {
         const std::vector<std::uint8_t> entry = innerEncode(flat);

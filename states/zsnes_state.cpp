@@ -23,7 +23,8 @@ StateResult<DecodedState> DecodeZsnes(Bytes bytes) {
     }
     DecodedState state;
     state.emulator = "ZSNES";
-    state.version = StartsWith(bytes, kNewHeader) ? "V143 header, ZSNES 1.43 to 1.51" : "V0.6 header, ZSNES 0.60 to 1.42";
+    state.version =
+        StartsWith(bytes, kNewHeader) ? "V143 header, ZSNES 1.43 to 1.51" : "V0.6 header, ZSNES 0.60 to 1.42";
     state.patchInPlace = true;
     state.flat.assign(bytes.begin(), bytes.end());
     state.wram = kZsnesWram;

@@ -73,7 +73,8 @@ TEST_P(StateRuns, InfoRipAndInjectThroughTheProgram) {
     const auto inPlace = RunMelvo({"inject", (dir_ / "tune.mvs").string(), statePath.string()});
     ASSERT_EQ(inPlace.exitStatus, 0) << inPlace.standardError;
     EXPECT_EQ(test::ReadFile(statePath), test::ReadFile(dir_ / "new"));
-    EXPECT_EQ(test::FileNames(dir_.path()), (std::vector<std::string>{"back.mvs", "new", "out.mvs", "slot", "tune.mvs"}));
+    EXPECT_EQ(test::FileNames(dir_.path()),
+              (std::vector<std::string>{"back.mvs", "new", "out.mvs", "slot", "tune.mvs"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, StateRuns, ::testing::ValuesIn(test::EveryStateKind()),
@@ -90,12 +91,13 @@ TEST(StateRunErrors, BadStatesGetOneLineAndNothingIsWritten) {
     const ByteVector snes9x = test::Gzip(test::Snes9xStream(test::MarioPaintWram()));
     for (const Case& c : {
              Case{"text", test::BytesOf("hello"), "not a save state of ZSNES, Snes9x, RetroArch, Mesen or bsnes"},
-             Case{"cut", ByteVector(snes9x.begin(), snes9x.begin() + static_cast<std::ptrdiff_t>(snes9x.size() / 2)), "the save state ends early (cut short?)"},
+             Case{"cut", ByteVector(snes9x.begin(), snes9x.begin() + static_cast<std::ptrdiff_t>(snes9x.size() / 2)),
+                  "the save state ends early (cut short?)"},
              Case{"bomb", test::Gzip(ByteVector(states::kMaxDecodedSize + 10, 0)),
                   "the save state is over 64 MiB when decoded"},
-             Case{"other", test::ZsnesState(test::MarioPaintWram({}, 0, false)), "the save state is not of Mario Paint"},
-             Case{"twice",
-                  test::HiganSerializer([] {
+             Case{"other", test::ZsnesState(test::MarioPaintWram({}, 0, false)),
+                  "the save state is not of Mario Paint"},
+             Case{"twice", test::HiganSerializer([] {
                       ByteVector wram = test::MarioPaintWram();
                       const ByteVector again(wram.begin(), wram.begin() + 0xC34);
                       wram.insert(wram.end(), again.begin(), again.end());
@@ -138,13 +140,18 @@ TEST(StateRunErrors, CommandLinesAndFilesThatCannotBeUsed) {
     for (const Case& c : {
              Case{{"rip", state}, 2, "melvo rip: expected a save state and the song file to write\n"},
              Case{{"inject", state}, 2, "melvo inject: expected a song file and a save state\n"},
-             Case{{"rip", state, state}, 1, "melvo rip: " + state + ": the song would replace the save state it comes from\n"},
-             Case{{"rip", (dir / "none").string(), (dir / "x.mvs").string()}, 1,
+             Case{{"rip", state, state},
+                  1,
+                  "melvo rip: " + state + ": the song would replace the save state it comes from\n"},
+             Case{{"rip", (dir / "none").string(), (dir / "x.mvs").string()},
+                  1,
                   "melvo rip: " + (dir / "none").string() + ": file not found\n"},
-             Case{{"inject", (dir / "bad.mvs").string(), state}, 1,
+             Case{{"inject", (dir / "bad.mvs").string(), state},
+                  1,
                   "melvo inject: " + (dir / "bad.mvs").string() +
                       ": too new version of the format, this version only suports fileformat v2 max\n"},
-             Case{{"inject", (dir / "none.mvs").string(), state}, 1,
+             Case{{"inject", (dir / "none.mvs").string(), state},
+                  1,
                   "melvo inject: " + (dir / "none.mvs").string() + ": file not found\n"},
          }) {
         const auto result = RunMelvo(c.arguments);
@@ -197,8 +204,9 @@ TEST(StateRunCorpus, TheRealSnes9xStateRipsEmptyAndInjectsAsGzip) {
     ASSERT_EQ(RunMelvo({"rip", (dir / "Mario Paint.000").string(), (dir / "back.mvs").string()}).exitStatus, 0);
     EXPECT_EQ(LoadedSong(dir / "back.mvs").notes, Tune().notes);
     const auto info = RunMelvo({"info", (dir / "Mario Paint.000").string()});
-    EXPECT_NE(info.standardOutput.find("  Version:           snapshot version 7, Snes9x 1.53\n  Stored:            gzip\n"),
-              std::string::npos);
+    EXPECT_NE(
+        info.standardOutput.find("  Version:           snapshot version 7, Snes9x 1.53\n  Stored:            gzip\n"),
+        std::string::npos);
 }
 
 }  // namespace

@@ -72,9 +72,10 @@ TEST_P(StateKinds, InjectChangesOnlyTheMusicDataAndKeepsTheForm) {
     std::size_t changedOutside = 0;
     for (std::size_t i = 0; i < oldFlat.size(); ++i) {
         const std::size_t fromNotes = i - (after.wram + kWramNotes);
-        const bool injected = i >= after.wram + kWramNotes &&
-                              (fromNotes < kNoteBlockSize || fromNotes == kWramTempo - kWramNotes ||
-                               (fromNotes >= kWramIncrement - kWramNotes && fromNotes < kWramIncrement - kWramNotes + 4));
+        const bool injected =
+            i >= after.wram + kWramNotes &&
+            (fromNotes < kNoteBlockSize || fromNotes == kWramTempo - kWramNotes ||
+             (fromNotes >= kWramIncrement - kWramNotes && fromNotes < kWramIncrement - kWramNotes + 4));
         changedOutside += !injected && after.flat[i] != oldFlat[i] ? 1u : 0u;
     }
     EXPECT_EQ(changedOutside, 0u);
@@ -112,13 +113,13 @@ TEST(BsnesRle, EncodesWhatItDecodes) {
     for (std::size_t i = 0; i < 300; ++i) {
         mixed.push_back(static_cast<std::uint8_t>(i * 7));
     }
-    for (const ByteVector& data : {ByteVector{}, ByteVector{1}, run(3, 9), run(4, 9), run(131, 9), run(132, 9),
-                                   run(1000, 0), mixed, [&] {
-                                       ByteVector both = mixed;
-                                       both.insert(both.end(), 5, 0xAA);
-                                       both.insert(both.end(), mixed.begin(), mixed.begin() + 129);
-                                       return both;
-                                   }()}) {
+    for (const ByteVector& data :
+         {ByteVector{}, ByteVector{1}, run(3, 9), run(4, 9), run(131, 9), run(132, 9), run(1000, 0), mixed, [&] {
+              ByteVector both = mixed;
+              both.insert(both.end(), 5, 0xAA);
+              both.insert(both.end(), mixed.begin(), mixed.begin() + 129);
+              return both;
+          }()}) {
         const auto decoded = DecodeRle(EncodeRle(data));
         ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(decoded)) << data.size();
         EXPECT_EQ(std::get<std::vector<std::uint8_t>>(decoded), data);

@@ -89,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Snes9xSmallRam", [] { return test::Snes9xStream(ByteVector(0x10000, 0)); }, StateError::BadLayout},
         ErrorCase{"Snes9xOtherGame", [] { return test::Snes9xStream(OtherGame()); }, StateError::NotMarioPaint},
         // gzip
-        ErrorCase{"GzipCut", [] { const ByteVector g = test::Gzip(test::Snes9xStream(Wram())); return Cut(g, g.size() / 2); },
+        ErrorCase{"GzipCut",
+                  [] {
+                      const ByteVector g = test::Gzip(test::Snes9xStream(Wram()));
+                      return Cut(g, g.size() / 2);
+                  },
                   StateError::Truncated},
         ErrorCase{"GzipDamaged", [] { return Changed(test::Gzip(test::Snes9xStream(Wram())), 12, 0xFF); },
                   StateError::CorruptCompression},
@@ -130,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Mesen2Damaged",
                   [] {
                       ByteVector bytes = test::Mesen2State(Wram());
-                      return Changed(bytes, bytes.size() - 200, static_cast<std::uint8_t>(bytes[bytes.size() - 200] ^ 0x55));
+                      return Changed(bytes, bytes.size() - 200,
+                                     static_cast<std::uint8_t>(bytes[bytes.size() - 200] ^ 0x55));
                   },
                   StateError::CorruptCompression},
         ErrorCase{"Mesen2WorkRamOfAnotherSize", [] { return test::Mesen2State(ByteVector(0x20000 - 1, 0), false); },
@@ -140,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Mesen-S: found by the signature only
         ErrorCase{"MesenSOtherGame", [] { return test::MesenSState(OtherGame()); }, StateError::NoMusicData},
         ErrorCase{"MesenSTwoPlaces", [] { return MesenSTwice(); }, StateError::SeveralMusicData},
-        ErrorCase{"MesenSCut", [] { const ByteVector m = test::MesenSState(Wram()); return Cut(m, m.size() - 10); },
+        ErrorCase{"MesenSCut",
+                  [] {
+                      const ByteVector m = test::MesenSState(Wram());
+                      return Cut(m, m.size() - 10);
+                  },
                   StateError::Truncated},
         // bsnes
         ErrorCase{"BsnesFileCut", [] { return Cut(test::BsnesFile(test::BsnesSerializer(Wram())), 10000); },
@@ -158,19 +167,25 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BsnesRleOfAnotherKind", [] { return test::BsnesFile(test::Snes9xStream(Wram())); },
                   StateError::UnknownKind},
         ErrorCase{"HiganOtherGame", [] { return test::HiganSerializer(OtherGame()); }, StateError::NoMusicData},
-        ErrorCase{"HiganTwoPlaces",
-                  [] { return test::HiganSerializer(Joined(Wram(), ByteVector(Wram().begin(), Wram().begin() + 0xC34))); },
-                  StateError::SeveralMusicData},
+        ErrorCase{
+            "HiganTwoPlaces",
+            [] { return test::HiganSerializer(Joined(Wram(), ByteVector(Wram().begin(), Wram().begin() + 0xC34))); },
+            StateError::SeveralMusicData},
         ErrorCase{"ArchiveOfTwoStates",
                   [] {
                       const ByteVector state = test::BsnesFile(test::BsnesSerializer(Wram()));
                       return test::BsnesArchive({{"Quick/Slot 1.bst", state}, {"Quick/Slot 2.bst", state}});
                   },
                   StateError::SeveralStates},
-        ErrorCase{"ArchiveOfNoState", [] { return test::BsnesArchive({{"a.txt", test::BytesOf("a")}}); },
+        ErrorCase{"ArchiveOfNoState",
+                  [] {
+                      return test::BsnesArchive({{"a.txt", test::BytesOf("a")}});
+                  },
                   StateError::BlockMissing},
         ErrorCase{"ArchiveWithoutDirectory",
-                  [] { return Cut(test::BsnesArchive({{"a.bst", test::BsnesFile(test::BsnesSerializer(Wram()))}}), 100); },
+                  [] {
+                      return Cut(test::BsnesArchive({{"a.bst", test::BsnesFile(test::BsnesSerializer(Wram()))}}), 100);
+                  },
                   StateError::Truncated}),
     [](const auto& testInfo) { return testInfo.param.name; });
 

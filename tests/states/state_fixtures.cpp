@@ -144,8 +144,9 @@ ByteVector Rzip(const ByteVector& bytes, std::uint32_t chunkSize) {
     Put32(out, static_cast<std::uint32_t>(bytes.size()));
     Put32(out, 0);
     for (std::size_t at = 0; at < bytes.size(); at += chunkSize) {
-        const ByteVector chunk(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(at + chunkSize, bytes.size())));
+        const ByteVector chunk(
+            bytes.begin() + static_cast<std::ptrdiff_t>(at),
+            bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(at + chunkSize, bytes.size())));
         const ByteVector packed = Zlib(chunk);
         Put32(out, static_cast<std::uint32_t>(packed.size()));
         Put(out, packed);
@@ -369,8 +370,8 @@ std::vector<StateKindCase> EveryStateKind() {
         {"BsnesHdFile", [](const ByteVector& w) { return BsnesFile(BsnesSerializer(w, "114.2")); }, "bsnes", "RLE"},
         {"BsnesArchive",
          [](const ByteVector& w) {
-             return BsnesArchive({{"Quick/Undo.txt", BytesOf("not a state")},
-                                  {"Quick/Slot 1.bst", BsnesFile(BsnesSerializer(w))}});
+             return BsnesArchive(
+                 {{"Quick/Undo.txt", BytesOf("not a state")}, {"Quick/Slot 1.bst", BsnesFile(BsnesSerializer(w))}});
          },
          "bsnes", "ZIP entry \"Quick/Slot 1.bst\", RLE"},
         {"Mesen2", [](const ByteVector& w) { return Mesen2State(w); }, "Mesen 2", "zlib"},
