@@ -225,7 +225,9 @@ ByteVector BsnesFile(const ByteVector& serializer) {
 ByteVector BsnesArchive(const std::vector<std::pair<std::string, ByteVector>>& entries) {
     ByteVector out;
     ByteVector directory;
-    for (const auto& [name, data] : entries) {
+    for (const auto& entry : entries) {
+        const std::string& name = entry.first;
+        const ByteVector& data = entry.second;
         const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
         const std::uint32_t crc = states::Crc32(data);
         auto common = [&](ByteVector& to) {
