@@ -143,6 +143,7 @@ StateResult<DecodedState> DecodeZipArchive(Bytes bytes, int depth) {
         return firstError;
     }
     DecodedState& state = std::get<DecodedState>(*chosen);
+    state.patchInPlace = false;  // the entry's bytes do not sit where a plain state's would
     state.forms.push_back("ZIP entry \"" +
                           std::string(entries[chosenIndex].name.begin(), entries[chosenIndex].name.end()) + "\"");
     std::vector<std::uint8_t> archive(bytes.begin(), bytes.end());

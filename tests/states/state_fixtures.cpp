@@ -376,6 +376,9 @@ std::vector<StateKindCase> EveryStateKind() {
                  {{"Quick/Undo.txt", BytesOf("not a state")}, {"Quick/Slot 1.bst", BsnesFile(BsnesSerializer(w))}});
          },
          "bsnes", "ZIP entry \"Quick/Slot 1.bst\", RLE"},
+        {"ArchiveOfAPlainState",
+         [](const ByteVector& w) { return BsnesArchive({{"a.zst", ZsnesState(w)}}); },
+         "ZSNES", "ZIP entry \"a.zst\""},
         {"Mesen2", [](const ByteVector& w) { return Mesen2State(w); }, "Mesen 2", "zlib"},
         {"Mesen2Plain", [](const ByteVector& w) { return Mesen2State(w, false); }, "Mesen 2", "uncompressed"},
         {"MesenS", [](const ByteVector& w) { return MesenSState(w); }, "Mesen-S", "zlib"},

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct StateKindCase {
     std::string form;      // DescribeState's line ends with this
 };
 std::vector<StateKindCase> EveryStateKind();
+inline void PrintTo(const StateKindCase& kind, std::ostream* out) { *out << kind.name; }
 
 // The corpus of real states beside the source tree, if it is there.
 std::filesystem::path CorpusStates();
