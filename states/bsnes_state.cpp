@@ -109,6 +109,9 @@ std::vector<std::uint8_t> EncodeRle(Bytes data) {
 bool IsBsnesFile(Bytes bytes) { return bytes.size() >= 4 && ReadU32le(bytes, 0) == kFileSignature; }
 
 StateResult<DecodedState> DecodeBsnesFile(Bytes bytes) {
+    if (!IsBsnesFile(bytes)) {
+        return StateError::UnknownKind;
+    }
     if (bytes.size() < kFileHeaderSize) {
         return StateError::Truncated;
     }

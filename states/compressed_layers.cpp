@@ -63,6 +63,9 @@ std::string CoreName(const DecodedState& inner) {
 bool IsGzip(Bytes bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B; }
 
 StateResult<DecodedState> DecodeGzip(Bytes bytes, int depth) {
+    if (!IsGzip(bytes)) {
+        return StateError::UnknownKind;
+    }
     auto inflated = InflateBounded(bytes, StreamWrapper::Gzip);
     if (const auto* error = std::get_if<StateError>(&inflated)) {
         return *error;
@@ -78,6 +81,9 @@ StateResult<DecodedState> DecodeGzip(Bytes bytes, int depth) {
 bool IsRzip(Bytes bytes) { return StartsWith(bytes, kRzipMagic); }
 
 StateResult<DecodedState> DecodeRzip(Bytes bytes, int depth) {
+    if (!IsRzip(bytes)) {
+        return StateError::UnknownKind;
+    }
     if (bytes.size() < kRzipHeaderSize) {
         return StateError::Truncated;
     }
@@ -122,6 +128,9 @@ StateResult<DecodedState> DecodeRzip(Bytes bytes, int depth) {
 bool IsRetroArchContainer(Bytes bytes) { return StartsWith(bytes, kContainerMagic); }
 
 StateResult<DecodedState> DecodeRetroArchContainer(Bytes bytes, int depth) {
+    if (!IsRetroArchContainer(bytes)) {
+        return StateError::UnknownKind;
+    }
     std::size_t at = kContainerMagic.size();
     while (true) {
         if (bytes.size() - at < kBlockHeaderSize) {

@@ -216,6 +216,9 @@ StateResult<DecodedState> DecodeMesenS(Bytes bytes) {
 bool IsMesenState(Bytes bytes) { return StartsWith(bytes, "MSS") && bytes.size() >= kHashAt; }
 
 StateResult<DecodedState> DecodeMesen(Bytes bytes) {
+    if (!IsMesenState(bytes)) {
+        return StateError::UnknownKind;
+    }
     if (HasHash(bytes) && bytes.size() > kMesenSFlagAt) {
         return DecodeMesenS(bytes);
     }

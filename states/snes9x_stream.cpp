@@ -60,6 +60,9 @@ bool IsSnes9xStream(Bytes bytes) {
 }
 
 StateResult<DecodedState> DecodeSnes9x(Bytes bytes) {
+    if (!IsSnes9xStream(bytes)) {
+        return StateError::UnknownKind;
+    }
     std::size_t at = kHeaderSize;
     while (true) {
         if (bytes.size() - at < kBlockHeaderSize) {

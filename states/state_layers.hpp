@@ -8,6 +8,8 @@
 
 namespace melvo::states {
 
+// Each decoder checks its own magic first, so any bytes may be given to it.
+
 // Any layer; `depth` bounds how deep layers may nest.
 StateResult<DecodedState> DecodeLayer(Bytes bytes, int depth);
 

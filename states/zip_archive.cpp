@@ -118,6 +118,9 @@ std::vector<std::uint8_t> WriteArchive(const std::vector<Entry>& entries, std::s
 bool IsZipArchive(Bytes bytes) { return bytes.size() >= 4 && ReadU32le(bytes, 0) == kLocalSignature; }
 
 StateResult<DecodedState> DecodeZipArchive(Bytes bytes, int depth) {
+    if (!IsZipArchive(bytes)) {
+        return StateError::UnknownKind;
+    }
     auto read = ReadEntries(bytes);
     if (const auto* error = std::get_if<StateError>(&read)) {
         return *error;

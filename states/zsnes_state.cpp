@@ -15,6 +15,9 @@ constexpr std::size_t kZsnesWram = 0xC13;
 bool IsZsnesState(Bytes bytes) { return StartsWith(bytes, kOldHeader) || StartsWith(bytes, kNewHeader); }
 
 StateResult<DecodedState> DecodeZsnes(Bytes bytes) {
+    if (!IsZsnesState(bytes)) {
+        return StateError::UnknownKind;
+    }
     if (bytes.size() < kZsnesWram + kWramSize) {
         return StateError::Truncated;
     }
