@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -39,7 +40,7 @@ double MedianMilliseconds(const std::function<void()>& work) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+void Measure(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
         const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -67,5 +68,14 @@ int main(int argc, char** argv) {
         largest[i] = static_cast<std::uint8_t>(i * 31 % 253);
     }
     std::printf("scan of 64 MiB: %.1f ms\n", MedianMilliseconds([&] { (void)ScanForWram(largest); }));
+}
+
+int main(int argc, char** argv) {
+    try {
+        Measure(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "melvo_states_bench: %s\n", error.what());
+        return 1;
+    }
     return 0;
 }
