@@ -377,7 +377,9 @@ std::vector<StateKindCase> EveryStateKind() {
          },
          "bsnes", "ZIP entry \"Quick/Slot 1.bst\", RLE"},
         {"ArchiveOfAPlainState",
-         [](const ByteVector& w) { return BsnesArchive({{"a.zst", ZsnesState(w)}}); },
+         [](const ByteVector& w) {
+             return BsnesArchive({{"a.zst", ZsnesState(w)}});
+         },
          "ZSNES", "ZIP entry \"a.zst\""},
         {"Mesen2", [](const ByteVector& w) { return Mesen2State(w); }, "Mesen 2", "zlib"},
         {"Mesen2Plain", [](const ByteVector& w) { return Mesen2State(w, false); }, "Mesen 2", "uncompressed"},
