@@ -24,7 +24,7 @@ constexpr std::size_t kBlockAlignment = 8;
 std::size_t Padded(std::size_t size) { return (size + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment; }
 
 void Wrap(DecodedState& inner, std::string form,
-          std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> wrap) {
+          std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>&)> wrap) {
     inner.forms.push_back(std::move(form));
     inner.patchInPlace = false;
     inner.encode = [innerEncode = std::move(inner.encode), wrap = std::move(wrap)](Bytes flat) {
@@ -73,7 +73,7 @@ StateResult<DecodedState> DecodeGzip(Bytes bytes, int depth) {
     auto inner = DecodeLayer(std::get<std::vector<std::uint8_t>>(inflated), depth + 1);
     if (auto* state = std::get_if<DecodedState>(&inner)) {
         Wrap(*state, "gzip",
-             [](std::vector<std::uint8_t> data) { return Deflate(data, StreamWrapper::Gzip, kDefaultLevel); });
+             [](const std::vector<std::uint8_t>& data) { return Deflate(data, StreamWrapper::Gzip, kDefaultLevel); });
     }
     return inner;
 }
@@ -120,7 +120,8 @@ StateResult<DecodedState> DecodeRzip(Bytes bytes, int depth) {
     }
     auto inner = DecodeLayer(data, depth + 1);
     if (auto* state = std::get_if<DecodedState>(&inner)) {
-        Wrap(*state, "rzip", [chunkSize](std::vector<std::uint8_t> decoded) { return EncodeRzip(decoded, chunkSize); });
+        Wrap(*state, "rzip",
+             [chunkSize](const std::vector<std::uint8_t>& decoded) { return EncodeRzip(decoded, chunkSize); });
     }
     return inner;
 }
@@ -161,7 +162,7 @@ StateResult<DecodedState> DecodeRetroArchContainer(Bytes bytes, int depth) {
     std::vector<std::uint8_t> before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
     std::vector<std::uint8_t> after(bytes.begin() + static_cast<std::ptrdiff_t>(restAt), bytes.end());
     Wrap(*state, "RASTATE container",
-         [before = std::move(before), after = std::move(after)](std::vector<std::uint8_t> core) {
+         [before = std::move(before), after = std::move(after)](const std::vector<std::uint8_t>& core) {
              ByteWriter out;
              out.Append(before).Append(Bytes(reinterpret_cast<const std::uint8_t*>("MEM "), 4));
              out.U32le(static_cast<std::uint32_t>(core.size())).Append(core).Zeros(Padded(core.size()) - core.size());

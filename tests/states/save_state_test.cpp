@@ -113,13 +113,12 @@ TEST(BsnesRle, EncodesWhatItDecodes) {
     for (std::size_t i = 0; i < 300; ++i) {
         mixed.push_back(static_cast<std::uint8_t>(i * 7));
     }
-    for (const ByteVector& data :
-         {ByteVector{}, ByteVector{1}, run(3, 9), run(4, 9), run(131, 9), run(132, 9), run(1000, 0), mixed, [&] {
-              ByteVector both = mixed;
-              both.insert(both.end(), 5, 0xAA);
-              both.insert(both.end(), mixed.begin(), mixed.begin() + 129);
-              return both;
-          }()}) {
+    ByteVector both = mixed;
+    both.insert(both.end(), 5, 0xAA);
+    both.insert(both.end(), mixed.begin(), mixed.begin() + 129);
+    const std::vector<ByteVector> cases = {ByteVector{}, ByteVector{1}, run(3, 9), run(4, 9), run(131, 9),
+                                           run(132, 9),  run(1000, 0),  mixed,     both};
+    for (const ByteVector& data : cases) {
         const auto decoded = DecodeRle(EncodeRle(data));
         ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(decoded)) << data.size();
         EXPECT_EQ(std::get<std::vector<std::uint8_t>>(decoded), data);
