@@ -8,7 +8,8 @@ namespace melvo::cli {
 std::span<const Command> Commands() {
     static const std::array table = {
         RenderCommand(), TextCommand(),   CompileCommand(), InfoCommand(),
-        MidiCommand(),   ImportCommand(), ExportCommand(),
+        MidiCommand(),   ImportCommand(), ExportCommand(),  RipCommand(),
+        InjectCommand(),
     };
     return table;
 }

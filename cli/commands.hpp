@@ -12,5 +12,7 @@ const Command& InfoCommand();
 const Command& MidiCommand();
 const Command& ImportCommand();
 const Command& ExportCommand();
+const Command& RipCommand();
+const Command& InjectCommand();
 
 }  // namespace melvo::cli

@@ -80,7 +80,8 @@ DispatchPlan PlanDispatch(std::span<const std::string> arguments, std::span<cons
 std::string OverviewText(std::span<const Command> commands) {
     std::string text = "usage: melvo COMMAND [ARGUMENTS...]\n       melvo help [COMMAND]\n       melvo --version\n\n";
     text += "Renders, writes and reads Mario Paint songs (.mvs) and shows what songs and\n";
-    text += "instrument banks (.mvi) hold.\n\nCommands:\n";
+    text += "instrument banks (.mvi) hold, and moves songs in and out of emulators'\n";
+    text += "save states.\n\nCommands:\n";
     std::size_t width = 0;
     for (const Command& command : commands) {
         width = std::max(width, command.name.size());

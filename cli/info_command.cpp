@@ -10,6 +10,7 @@
 #include "cli/commands.hpp"
 #include "cli/file_input.hpp"
 #include "cli/output.hpp"
+#include "cli/state_file.hpp"
 #include "formats/bank_layout.hpp"
 #include "formats/suite_numbers.hpp"
 #include "notation/song_notation.hpp"
@@ -30,7 +31,9 @@ constexpr std::string_view kHelp =
     "beat, beats per minute, the length of one pass, and the notes of each\n"
     "instrument. For an instrument bank (.mvi): pack name, author, and each\n"
     "slot with the WAV file name the bank builder reads it from, its sample\n"
-    "count and its length. The kind is told by the file's first four bytes.\n"
+    "count and its length. For a Mario Paint save state of an emulator: the\n"
+    "emulator, the version where the file gives it, how it is stored, and its\n"
+    "song as 'melvo rip' would write it. The kind is told by the file's content.\n"
     "Names are shown quoted; bytes that are not printable ASCII as \\xHH.\n";
 
 std::string Fixed(double value, int decimals) {
@@ -71,21 +74,51 @@ std::string NoteCounts(const SongRecord& song) {
     return text;
 }
 
-std::string SongReport(const std::string& path, const StoredSong& stored) {
-    const SongRecord& song = stored.song;
+// The tempo's figures and the notes: what a song file and a save state share.
+std::string SongFigures(const SongRecord& song) {
     const std::int32_t samplesPerBeat = SamplesPerBeat(song.tempo);
     const double beatsPerMinute = 60.0 * kOutputRate / samplesPerBeat;
     const double passSeconds = static_cast<double>(kBeatsPerSong) * samplesPerBeat / kOutputRate;
+    std::string text = Line("Tempo byte", std::to_string(song.tempo));
+    text += Line("Samples per beat", std::to_string(samplesPerBeat));
+    text += Line("Beats per minute", Fixed(beatsPerMinute, 2));
+    text += Line("One pass", Fixed(passSeconds, 2) + " seconds (96 beats)");
+    return text + NoteCounts(song);
+}
+
+std::string SongReport(const std::string& path, const StoredSong& stored) {
+    const SongRecord& song = stored.song;
     std::string text = path + ": song file, version " + std::to_string(stored.version) + "\n";
     text += Line("Title", Quoted(song.title));
     text += Line("Author", Quoted(song.author));
     text += Line("Bank name",
                  stored.version == 1 ? "none stored (version 1); plays with \"default.mvi\"" : Quoted(song.bankName));
-    text += Line("Tempo byte", std::to_string(song.tempo));
-    text += Line("Samples per beat", std::to_string(samplesPerBeat));
-    text += Line("Beats per minute", Fixed(beatsPerMinute, 2));
-    text += Line("One pass", Fixed(passSeconds, 2) + " seconds (96 beats)");
-    return text + NoteCounts(song);
+    return text + SongFigures(song);
+}
+
+// A save state: which emulator wrote it, then its song as a rip would write it.
+std::variant<std::string, InfoError> DescribeState(const std::string& path) {
+    const auto read = ReadStateFile(path);
+    if (const auto* error = std::get_if<StateReadError>(&read)) {
+        if (error->error == states::StateError::UnknownKind) {
+            return InfoError{
+                "neither a song file (magic \"melv\"), an instrument bank (magic \"meli\") nor a save state of "
+                "ZSNES, Snes9x, RetroArch, Mesen or bsnes"};
+        }
+        return InfoError{StateReadMessage(*error)};
+    }
+    const states::DecodedState& state = std::get<StateFile>(read).state;
+    const states::RippedMusic music = states::RipState(state);
+    SongRecord song;
+    song.notes = music.notes;
+    song.tempo = music.tempo;
+    std::string text = path + ": Mario Paint save state\n";
+    text += Line("Emulator", state.emulator);
+    if (!state.version.empty()) {
+        text += Line("Version", state.version);
+    }
+    text += Line("Stored", states::StoredForm(state));
+    return text + SongFigures(song);
 }
 
 std::string BankReport(const std::string& path, const InstrumentBank& bank) {
@@ -160,11 +193,11 @@ std::variant<std::string, InfoError> DescribeFile(const std::string& path) {
     if (std::equal(magic->begin(), magic->end(), kBankMagic.begin(), kBankMagic.end())) {
         return DescribeBank(path);
     }
-    return InfoError{"neither a song file (magic \"melv\") nor an instrument bank (magic \"meli\")"};
+    return DescribeState(path);
 }
 
 const Command& InfoCommand() {
-    static const Command command{kName, "show what a song or an instrument bank holds", kHelp, Run};
+    static const Command command{kName, "show what a song, an instrument bank or a save state holds", kHelp, Run};
     return command;
 }
 

@@ -111,6 +111,8 @@ public:
         const std::size_t at = position_;
         return Take(4) ? ReadU32le(bytes_, at) : std::uint32_t{0};
     }
+    // Passes over `count` bytes.
+    void Skip(std::size_t count) { Take(count); }
     // Copies `out.size()` bytes; on a short read fills `out` with zeros.
     void Copy(MutableBytes out) {
         const std::size_t at = position_;

@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto title = melvo::MakeTextField("t");
     const auto image = melvo::RipSongImage(state, title, title, title);
     if (image) {
-        // Whatever a rip writes, the player reads; injecting it back changes nothing
-        // in a state long enough to hold the song.
+        // Whatever a rip writes, the player reads; injecting it back and
+        // ripping again gives the same song: the rip already reads slots as
+        // the game plays them.
         if (!std::holds_alternative<melvo::SongRecord>(melvo::ParseSongFile(*image))) {
             __builtin_trap();
         }
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
         melvo::ApplyInjection(roundTrip, std::get<melvo::InjectPatch>(back));
-        if (state.size() >= melvo::kStateSongEnd && !std::equal(roundTrip.begin(), roundTrip.end(), state.begin())) {
+        const auto again = melvo::RipSongImage(roundTrip, title, title, title);
+        if (!again || *again != *image) {
             __builtin_trap();
         }
     }

@@ -13,6 +13,7 @@
 #include "formats/byte_io.hpp"
 #include "formats/plain_wav.hpp"
 #include "formats/song_record.hpp"
+#include "fuzz/state_seeds.hpp"
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
 #include "notation/song_notation.hpp"
@@ -217,5 +218,6 @@ int main(int argc, char** argv) {
          {0, 'c', 0, 0, 0, 13, 0, 0, 0, 129, 0, 0, 0, 13, 0, 0, 1, '=', 0, 0, 0, 'z', 0, 2});
     Save(root / "fuzz_editor_events", "drag.bin",
          {2, 20, 120, 0, 3, 60, 120, 0, 3, 90, 110, 0, 4, 90, 110, 0, 2, 200, 20, 0});
+    melvo::fuzz::SaveStateSeeds(root);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "formats/text_field.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
+#include "states/music_data.hpp"
 
 namespace melvo {
 namespace {
@@ -63,11 +64,9 @@ std::optional<SongFileImage> RipSongImage(Bytes saveStateHead, const TextField& 
         return std::nullopt;
     }
     SongRecord song;
-    const std::size_t notesEnd = std::min(saveStateHead.size(), kStateNotesOffset + kNoteBlockSize);
-    const Bytes noteBlock =
-        notesEnd > kStateNotesOffset ? saveStateHead.subspan(kStateNotesOffset, notesEnd - kStateNotesOffset) : Bytes();
-    song.notes = DecodeNoteBlock(noteBlock);  // missing note bytes decode as zero
-    song.tempo = ByteAtOrZero(saveStateHead, kStateTempoOffset);
+    const states::RippedMusic music = states::RipMusic(saveStateHead, kStateNotesOffset);
+    song.notes = music.notes;  // missing bytes read as zero
+    song.tempo = music.tempo;
     song.title = title;
     song.author = author;
     song.bankName = bankName;
@@ -93,11 +92,13 @@ std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes sav
         patch.notes[i] = ByteAtOrZero(songHead, place->notesOffset + i);
     }
     patch.tempo = ByteAtOrZero(songHead, place->tempoOffset);
+    WriteU32le(patch.increment, 0, states::TempoIncrement(patch.tempo));
     return patch;
 }
 
-std::array<StateWrite, 2> InjectionWrites(const InjectPatch& patch) {
-    return {StateWrite{kStateNotesOffset, Bytes(patch.notes)}, StateWrite{kStateTempoOffset, Bytes(&patch.tempo, 1)}};
+std::array<StateWrite, 3> InjectionWrites(const InjectPatch& patch) {
+    return {StateWrite{kStateNotesOffset, Bytes(patch.notes)}, StateWrite{kStateTempoOffset, Bytes(&patch.tempo, 1)},
+            StateWrite{kStateIncrementOffset, Bytes(patch.increment)}};
 }
 
 void ApplyInjection(std::vector<std::uint8_t>& saveState, const InjectPatch& patch) {
@@ -222,7 +223,7 @@ AfterOperation InjectSong(ToolScreen& screen) {
     screen.PrintLine("Injecting...");
     // A short state is lengthened first, the gap reading as zeros. A full
     // disk or a file size limit leaves the state as it was.
-    const std::array<StateWrite, 2> writes = InjectionWrites(patch);
+    const std::array<StateWrite, 3> writes = InjectionWrites(patch);
     if (!PatchAllOrNothing(*saveState, std::span<const StateWrite>(writes))) {
         PrintCouldNotWrite(screen, *statePath);
         return AfterOperation::BackToMenu;

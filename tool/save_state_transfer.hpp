@@ -1,9 +1,10 @@
 // Moving a song between a ZSNES 1.43 save state and a song file.
 //
-// Of a save state the tool knows three things: it begins with "ZSNE", the
+// Of a save state the tool knows four things: it begins with "ZSNE", the
 // song's 576-byte note block (the song file's layout) lies at offset 5623,
-// and the song's tempo byte at offset 6203. Everything else in it is left
-// alone. Bytes that a file does not hold are read as zero.
+// the song's tempo byte at offset 6203, and the speed the game plays it at
+// (the tempo increment, 4 bytes) at offset 6205. Everything else in it is
+// left alone. Bytes that a file does not hold are read as zero.
 #pragma once
 
 #include <array>
@@ -25,6 +26,7 @@ inline constexpr Magic kStateMagic = {'Z', 'S', 'N', 'E'};
 inline constexpr std::size_t kStateNotesOffset = 5623;
 inline constexpr std::size_t kStateTempoOffset = 6203;
 inline constexpr std::size_t kStateSongEnd = kStateTempoOffset + 1;  // 6204: what a rip reads of a state
+inline constexpr std::size_t kStateIncrementOffset = 6205;
 
 // Where a song file of `version` keeps its note block and tempo byte;
 // nothing for a version the injector does not know.
@@ -36,17 +38,21 @@ std::optional<SongNotesPlace> SongNotesPlaceFor(std::uint16_t version);
 
 // The song file that a rip writes for a save state, given the state's first
 // bytes (missing bytes count as zero); nothing when it is not a save state.
+// Each slot is read by the game's rule: an empty slot (bit 15 set) becomes
+// FF DF, and the cursor's highlight bit is cleared from the others.
 std::optional<SongFileImage> RipSongImage(Bytes saveStateHead, const TextField& title, const TextField& author,
                                           const TextField& bankName);
 
 enum class InjectRefusal { DestinationNotState, SourceNotSong, IncompatibleVersion };
 
 // What an inject writes into a save state: the note block at
-// kStateNotesOffset and the tempo byte at kStateTempoOffset.
+// kStateNotesOffset, the tempo byte at kStateTempoOffset and the tempo's
+// increment at kStateIncrementOffset.
 struct InjectPatch {
     std::uint16_t version = 0;
     std::array<std::uint8_t, kNoteBlockSize> notes{};
     std::uint8_t tempo = 0;
+    std::array<std::uint8_t, 4> increment{};  // little-endian
 };
 
 // Checks a song file's and a save state's first bytes in the injector's
@@ -57,8 +63,8 @@ std::variant<InjectPatch, InjectRefusal> PlanInjection(Bytes songHead, Bytes sav
 using StateWrite = FileWrite;
 
 // The writes that carry out a patch, in the order they are made: the note
-// block, then the tempo byte. They point into `patch`.
-std::array<StateWrite, 2> InjectionWrites(const InjectPatch& patch);
+// block, the tempo byte, then the increment. They point into `patch`.
+std::array<StateWrite, 3> InjectionWrites(const InjectPatch& patch);
 
 // Makes the writes on a save state held in memory, lengthening it with zero
 // bytes when it ends before a write, as a file does.
@@ -69,7 +75,8 @@ void ApplyInjection(std::vector<std::uint8_t>& saveState, const InjectPatch& pat
 // and the bank name, and writes the save state's song as a version-2 file.
 AfterOperation RipSong(const ToolState& state, ToolScreen& screen);
 
-// Menu choice 2: copies a song file's notes and tempo into a save state, in
+// Menu choice 2: copies a song file's notes and tempo (with its increment,
+// so that the game plays at that tempo) into a save state, in
 // place, all or nothing: a write that fails puts back what was written.
 AfterOperation InjectSong(ToolScreen& screen);
 

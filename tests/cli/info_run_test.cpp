@@ -96,7 +96,8 @@ TEST(InfoRun, ReportsEachFileAndNamesTheOnesItCannotRead) {
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.standardError,
               "melvo info: " + (dir / "notes.txt").string() +
-                  ": neither a song file (magic \"melv\") nor an instrument bank (magic \"meli\")\n"
+                  ": neither a song file (magic \"melv\"), an instrument bank (magic \"meli\") nor a save state of "
+                  "ZSNES, Snes9x, RetroArch, Mesen or bsnes\n"
                   "melvo info: " +
                   (dir / "short.mvi").string() + ": file is too short\nmelvo info: " + (dir / "v3.mvs").string() +
                   ": too new version of the format, this version only suports fileformat v2 max\nmelvo info: " +

@@ -29,6 +29,29 @@ using test::Slice;
 
 constexpr std::size_t kNotesAt = 5623;
 constexpr std::size_t kTempoAt = 6203;
+constexpr std::size_t kIncrementAt = 6205;
+
+// The note block a rip makes of a state's: the game's empty slots (bit 15
+// of the word) become FF DF, and the cursor highlight 0x20 is cleared.
+ByteVector RippedNotes(const ByteVector& stateNotes) {
+    ByteVector notes = stateNotes;
+    for (std::size_t i = 0; i + 1 < notes.size(); i += 2) {
+        if (notes[i + 1] >= 0x80) {
+            notes[i] = 0xFF;
+            notes[i + 1] = 0xDF;
+        } else {
+            notes[i + 1] = static_cast<std::uint8_t>(notes[i + 1] & ~0x20);
+        }
+    }
+    return notes;
+}
+
+// The speed the game plays a tempo byte at, as it stores it: LE32 of (t + 14) x 0x323819.
+ByteVector IncrementBytes(std::uint8_t tempo) {
+    const std::uint32_t increment = (tempo + 14u) * 0x323819u;
+    return {static_cast<std::uint8_t>(increment), static_cast<std::uint8_t>(increment >> 8),
+            static_cast<std::uint8_t>(increment >> 16), static_cast<std::uint8_t>(increment >> 24)};
+}
 
 // A song file of `size` bytes with the given header; the rest depends on the
 // offset, so the injector's source offsets show.
@@ -70,19 +93,22 @@ std::string InjectedTail(int version) {
     return "MVS Version " + std::to_string(version) + " \nInjecting...\nComplete.\n\n";
 }
 
-// What an inject leaves of `state`: at least 6204 bytes (zeros where it was
-// shorter), the song's note block at 5623 and its tempo byte at 6203, taken
-// from where the song's version keeps them; bytes the song lacks count as zero.
+// What an inject leaves of `state`: at least 6209 bytes (zeros where it was
+// shorter), the song's note block at 5623, its tempo byte at 6203 and that
+// tempo's increment at 6205, taken from where the song's version keeps
+// them; bytes the song lacks count as zero.
 ByteVector InjectedState(const ByteVector& state, const ByteVector& song, std::uint16_t version) {
     const std::size_t notesFrom = version == 1 ? 71 : 103;
     const std::size_t tempoFrom = version == 1 ? 647 : 679;
     auto songByte = [&](std::size_t at) { return at < song.size() ? song[at] : std::uint8_t{0}; };
     ByteVector expected = state;
-    expected.resize(std::max<std::size_t>(state.size(), kTempoAt + 1), 0);
+    expected.resize(std::max<std::size_t>(state.size(), kIncrementAt + 4), 0);
     for (std::size_t i = 0; i < 576; ++i) {
         expected[kNotesAt + i] = songByte(notesFrom + i);
     }
     expected[kTempoAt] = songByte(tempoFrom);
+    const ByteVector increment = IncrementBytes(songByte(tempoFrom));
+    std::copy(increment.begin(), increment.end(), expected.begin() + kIncrementAt);
     return expected;
 }
 
@@ -162,8 +188,9 @@ void PrintTo(const RipCase& c, std::ostream* out) { *out << c.name; }
 
 class RipImages : public ::testing::TestWithParam<RipCase> {};
 
-// A rip writes a whole version-2 file: the texts given, the notes and the
-// tempo from the state, zeros for whatever the state does not hold.
+// A rip writes a whole version-2 file: the texts given, the notes by the
+// game's slot rule and the tempo from the state, zeros for whatever the
+// state does not hold.
 TEST_P(RipImages, HoldTheStatesSongOrNothing) {
     const RipCase& c = GetParam();
     const ByteVector state = SaveStateBytes(c.stateLength, c.stateMagic);
@@ -179,7 +206,7 @@ TEST_P(RipImages, HoldTheStatesSongOrNothing) {
     EXPECT_EQ(Slice(song, 7, 32), FieldBytes("Tune"));
     EXPECT_EQ(Slice(song, 39, 32), FieldBytes("Me"));
     EXPECT_EQ(Slice(song, 71, 32), FieldBytes("drums.mvi"));
-    EXPECT_EQ(Slice(song, 103, 576), Slice(held, kNotesAt, 576));
+    EXPECT_EQ(Slice(song, 103, 576), RippedNotes(Slice(held, kNotesAt, 576)));
     EXPECT_EQ(song[679], held[kTempoAt]);
 }
 
@@ -214,7 +241,7 @@ TEST_F(Transfer, RipWritesTheStateSongAsVersionTwoThatThePlayerLoads) {
     EXPECT_EQ(Slice(song, 7, 32), FieldBytes("Tune"));
     EXPECT_EQ(Slice(song, 39, 32), FieldBytes("Me"));
     EXPECT_EQ(Slice(song, 71, 32), FieldBytes("drums.mvi"));
-    EXPECT_EQ(Slice(song, 103, 576), Slice(state, kNotesAt, 576));
+    EXPECT_EQ(Slice(song, 103, 576), RippedNotes(Slice(state, kNotesAt, 576)));
     EXPECT_EQ(song[679], state[kTempoAt]);
     EXPECT_EQ(test::ReadFile(dir_ / "state.zst"), state);
 
@@ -224,7 +251,7 @@ TEST_F(Transfer, RipWritesTheStateSongAsVersionTwoThatThePlayerLoads) {
     EXPECT_EQ(FieldText(record.title), "Tune");
     EXPECT_EQ(FieldText(record.author), "Me");
     EXPECT_EQ(FieldText(record.bankName), "drums.mvi");
-    EXPECT_EQ(record.notes, DecodeNoteBlock(Slice(state, kNotesAt, 576)));
+    EXPECT_EQ(record.notes, DecodeNoteBlock(RippedNotes(Slice(state, kNotesAt, 576))));
     EXPECT_EQ(record.tempo, state[kTempoAt]);
 }
 
@@ -265,7 +292,7 @@ TEST_F(Transfer, ShortStateRipsZerosBeyondItsEnd) {
     const ByteVector song = test::ReadFile(dir_ / "song.mvs");
     ASSERT_EQ(song.size(), 680u);
     const std::size_t held = 6000 - kNotesAt;
-    EXPECT_EQ(Slice(song, 103, held), Slice(state, kNotesAt, held));
+    EXPECT_EQ(Slice(song, 103, held), RippedNotes(Slice(state, kNotesAt, held)));
     EXPECT_EQ(Slice(song, 103 + held, 576 - held), ByteVector(576 - held, 0));
     EXPECT_EQ(song[679], 0);
 }
@@ -352,14 +379,27 @@ TEST_F(Transfer, InjectWritesTheSongsNotesAndTempoIntoTheStateInPlace) {
     }
 }
 
-TEST_F(Transfer, RipThenInjectLeavesTheStateAsItWas) {
+// A rip and an inject back change only what the game itself would: empty
+// slots to FF DF, no highlight, and the increment that goes with the tempo.
+// Done again, they change nothing.
+TEST_F(Transfer, RipThenInjectLeavesOnlyTheGamesOwnRulesChanged) {
     const ByteVector state = SaveStateBytes(7000);
     test::WriteFile(dir_ / "state.zst", state);
-    const auto result = RunToolIn(dir_.path(), {}, RipAnswers("state.zst", "song.mvs") + "2\nsong.mvs\nstate.zst\nx\n");
+    const std::string both = RipAnswers("state.zst", "song.mvs") + "2\nsong.mvs\nstate.zst\n";
+    const auto result = RunToolIn(dir_.path(), {}, both + "x\n");
     EXPECT_EQ(result.standardOutput,
               kOpening + RipDialogue("state.zst", "song.mvs") + "Ripped music data to song.mvs.\n\n" + kMenu + kPrompt +
                   InjectDialogue("song.mvs", "state.zst") + InjectedTail(2) + kMenu + kPrompt + "x\n");
-    EXPECT_EQ(test::ReadFile(dir_ / "state.zst"), state);
+    ByteVector expected = state;
+    const ByteVector notes = RippedNotes(Slice(state, kNotesAt, 576));
+    const ByteVector increment = IncrementBytes(state[kTempoAt]);
+    std::copy(notes.begin(), notes.end(), expected.begin() + kNotesAt);
+    std::copy(increment.begin(), increment.end(), expected.begin() + kIncrementAt);
+    const ByteVector once = test::ReadFile(dir_ / "state.zst");
+    EXPECT_EQ(once, expected);
+
+    RunToolIn(dir_.path(), {}, both + "x\n");
+    EXPECT_EQ(test::ReadFile(dir_ / "state.zst"), once);
 }
 
 TEST_F(Transfer, InjectRefusesUnknownVersionsAndReturnsToTheMenu) {

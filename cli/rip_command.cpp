@@ -1,0 +1,67 @@
+// melvo rip: the song in an emulator's save state, written as a song file.
+#include "cli/arguments.hpp"
+#include "cli/commands.hpp"
+#include "cli/output.hpp"
+#include "cli/state_file.hpp"
+#include "formats/song_record.hpp"
+#include "formats/text_field.hpp"
+#include "platform/files.hpp"
+
+namespace melvo::cli {
+namespace {
+
+constexpr std::string_view kName = "rip";
+
+constexpr std::string_view kHelp =
+    "usage: melvo rip STATE OUT.mvs [--title T] [--author A] [--bank B]\n"
+    "\n"
+    "Writes the song of a Mario Paint save state as a song file: its notes\n"
+    "and its tempo, with the title, author and bank name given (each up to\n"
+    "32 bytes; an empty bank name plays with default.mvi). The state may come\n"
+    "from ZSNES, Snes9x, RetroArch (Snes9x, bsnes and Mesen-S cores), Mesen 2,\n"
+    "Mesen-S or bsnes; its kind is told from its content. Empty slots and the\n"
+    "note under the game's cursor are read as the game plays them.\n";
+
+constexpr std::array<std::string_view, 3> kOptions = {"title", "author", "bank"};
+
+int Run(const CommandLine& commandLine) {
+    const ParsedArguments parsed = ParseArguments(commandLine.arguments, kOptions);
+    if (!parsed.error.empty()) {
+        return ReportUsage(kName, parsed.error);
+    }
+    if (parsed.positionals.size() != 2) {
+        return ReportUsage(kName, "expected a save state and the song file to write");
+    }
+    const std::string& statePath = parsed.positionals[0];
+    const std::string& songPath = parsed.positionals[1];
+    if (platform::IsSameFile(statePath, songPath)) {
+        ReportFailure(kName, songPath + ": the song would replace the save state it comes from");
+        return kExitFailure;
+    }
+    const auto read = ReadStateFile(statePath);
+    if (const auto* error = std::get_if<StateReadError>(&read)) {
+        ReportFailure(kName, statePath + ": " + StateReadMessage(*error));
+        return kExitFailure;
+    }
+    const states::RippedMusic music = states::RipState(std::get<StateFile>(read).state);
+    SongRecord song;
+    song.notes = music.notes;
+    song.tempo = music.tempo;
+    song.title = MakeTextField(parsed.Option("title").value_or(""));
+    song.author = MakeTextField(parsed.Option("author").value_or(""));
+    song.bankName = MakeTextField(parsed.Option("bank").value_or(""));
+    if (!platform::WriteFileAtomically(songPath, EncodeSongFileV2(song))) {
+        ReportFailure(kName, songPath + ": cannot be written");
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+const Command& RipCommand() {
+    static const Command command{kName, "write the song of an emulator's save state as a song file", kHelp, Run};
+    return command;
+}
+
+}  // namespace melvo::cli

@@ -1,0 +1,55 @@
+#include "cli/state_file.hpp"
+
+#include "cli/file_input.hpp"
+#include "states/zlib_streams.hpp"
+
+namespace melvo::cli {
+
+std::string_view StateErrorMessage(states::StateError error) {
+    using states::StateError;
+    switch (error) {
+        case StateError::UnknownKind:
+            return "not a save state of ZSNES, Snes9x, RetroArch, Mesen or bsnes";
+        case StateError::Truncated:
+            return "the save state ends early (cut short?)";
+        case StateError::CorruptCompression:
+            return "the save state's compressed data is damaged";
+        case StateError::TooLarge:
+            return "the save state is over 64 MiB when decoded";
+        case StateError::BadLayout:
+            return "the save state's layout is damaged";
+        case StateError::BlockMissing:
+            return "the save state holds no work RAM";
+        case StateError::NoMusicData:
+            return "no Mario Paint music data found in the save state";
+        case StateError::SeveralMusicData:
+            return "Mario Paint music data found in more than one place of the save state";
+        case StateError::NotMarioPaint:
+            return "the save state is not of Mario Paint";
+        case StateError::SeveralStates:
+            return "the archive holds more than one Mario Paint save state; extract the one to use";
+    }
+    return "the save state cannot be read";
+}
+
+std::string StateReadMessage(const StateReadError& error) {
+    return error.error ? std::string(StateErrorMessage(*error.error)) : std::string("file not found");
+}
+
+std::variant<StateFile, StateReadError> ReadStateFile(const std::string& path) {
+    // One byte past the limit tells a file that is too large.
+    auto bytes = ReadFilePrefix(path, states::kMaxDecodedSize + 1);
+    if (!bytes) {
+        return StateReadError{};
+    }
+    if (bytes->size() > states::kMaxDecodedSize) {
+        return StateReadError{states::StateError::TooLarge};
+    }
+    auto decoded = states::DecodeState(*bytes);
+    if (const auto* error = std::get_if<states::StateError>(&decoded)) {
+        return StateReadError{*error};
+    }
+    return StateFile{std::move(*bytes), std::move(std::get<states::DecodedState>(decoded))};
+}
+
+}  // namespace melvo::cli

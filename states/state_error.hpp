@@ -1,0 +1,24 @@
+// Why a save state could not be read or written; the programs choose the words.
+#pragma once
+
+#include <variant>
+
+namespace melvo::states {
+
+enum class StateError {
+    UnknownKind,         // no emulator's state layout fits the bytes
+    Truncated,           // the file ends inside a header, block or stream
+    CorruptCompression,  // a gzip, zlib or rzip stream does not decode
+    TooLarge,            // the decoded state would pass kMaxDecodedSize
+    BadLayout,           // a header or block length that the layout cannot have
+    BlockMissing,        // the block or key that holds the work RAM is absent
+    NoMusicData,         // no place holds Mario Paint's music data
+    SeveralMusicData,    // the music data could be in more than one place
+    NotMarioPaint,       // the work RAM is there, but not Mario Paint's
+    SeveralStates,       // an archive holds more than one Mario Paint state
+};
+
+template <class T>
+using StateResult = std::variant<T, StateError>;
+
+}  // namespace melvo::states
