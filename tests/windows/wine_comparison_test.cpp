@@ -23,6 +23,8 @@
 #include <sstream>
 #include <thread>
 
+#include "community/marioseq_json.hpp"
+#include "community/song_to_score.hpp"
 #include "formats/bank_layout.hpp"
 #include "formats/byte_io.hpp"
 #include "formats/song_record.hpp"
@@ -33,6 +35,7 @@
 #include "player/sequencer.hpp"
 #include "tests/cli/melvo_run.hpp"
 #include "tests/modconv/module_fixture.hpp"
+#include "tests/states/state_fixtures.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/tool/tool_transcript.hpp"
 #include "tests/tool/wav_fixture.hpp"
@@ -659,6 +662,21 @@ void WriteNotation(const WineComparison& t) {
     t.WriteBoth("song.txt", ByteVector(text.begin(), text.end()));
 }
 
+// Save states of two emulators, in the forms they come in: each decoder's
+// zlib on Windows must give the very bytes it gives here.
+void WriteStates(const WineComparison& t) {
+    t.WriteBoth("song.mvs", test::SongFileBytes(PlayedSong("default.mvi")));
+    t.WriteBoth("game.000", test::Gzip(test::Snes9xStream(test::MarioPaintWram())));
+    t.WriteBoth("game.state", test::RetroArchContainer(test::Rzip(test::Snes9xStream(test::MarioPaintWram()))));
+    t.WriteBoth("game.zst", test::ZsnesState(test::MarioPaintWram()));
+    t.WriteBoth("other.000", test::Gzip(test::Snes9xStream(test::MarioPaintWram(test::GameNoteWords(), 100, false))));
+}
+
+void WriteMarioSequencerSong(const WineComparison& t) {
+    const std::string json = community::WriteMarioSequencerJson(community::SongToScore(PlayedSong("default.mvi")));
+    t.WriteBoth("tune.json", ByteVector(json.begin(), json.end()));
+}
+
 const MelvoCase kMelvoCases[] = {
     {"RenderWav", WriteSongAndBank, {"render", "song.mvs", "out.wav"}, {}, "out.wav", ExpectSamePcm},
     {"RenderFlac", WriteSongAndBank, {"render", "song.mvs", "out.flac"}, {}, "out.flac", ExpectSamePcm},
@@ -689,6 +707,15 @@ const MelvoCase kMelvoCases[] = {
     {"Help", [](const WineComparison&) {}, {"help"}},
     {"HelpOfACommand", [](const WineComparison&) {}, {"render", "--help"}},
     {"UnknownCommand", [](const WineComparison&) {}, {"play", "song.mvs"}},
+    {"RipAGzippedSnes9xState", WriteStates, {"rip", "game.000", "out.mvs", "--title", "From a state"}},
+    {"InfoOfStates", WriteStates, {"info", "game.000", "game.state", "game.zst"}},
+    {"InjectIntoARetroArchStateAsANewFile", WriteStates, {"inject", "song.mvs", "game.state", "--out", "new.state"}},
+    {"InjectIntoAZsnesStateInPlace", WriteStates, {"inject", "song.mvs", "game.zst"}},
+    {"RipAStateOfAnotherGame", WriteStates, {"rip", "other.000", "out.mvs"}},
+    {"ImportAMarioSequencerSong", WriteMarioSequencerSong, {"import", "tune.json", "tune.mvs"}},
+    {"ExportMsq", WriteSongAndBank, {"export", "song.mvs", "song.msq"}},
+    {"ExportSuperMarioPaint", WriteSongAndBank, {"export", "song.mvs", "song.txt"}},
+    {"ExportALink", WriteSongAndBank, {"export", "song.mvs", "--format", "link"}},
 };
 
 class MelvoUnderWine : public WineComparison, public ::testing::WithParamInterface<MelvoCase> {};
