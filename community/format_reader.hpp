@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -53,6 +54,25 @@ std::span<const FormatReader> FormatReaders();
 // The reader whose content test accepts the input; else the first whose
 // extension the input's name ends in; else none.
 const FormatReader* DetectFormat(const InputFile& input, const LoadSibling& load);
+
+// Every input parsed on its own, in order, one score each; the first failure
+// names its file when there are several. `parse` takes an InputFile and
+// gives std::variant<Score, ReadError>.
+template <typename Parse>
+ReadResult ReadEachInput(std::span<const InputFile> inputs, Parse parse) {
+    std::vector<Score> scores;
+    for (const InputFile& input : inputs) {
+        auto parsed = parse(input);
+        if (auto* error = std::get_if<ReadError>(&parsed)) {
+            if (inputs.size() > 1) {
+                error->where = input.name + ": " + error->where;
+            }
+            return *error;
+        }
+        scores.push_back(std::move(std::get<Score>(parsed)));
+    }
+    return scores;
+}
 
 // The text of a file's bytes, for the text readers.
 inline std::string_view AsText(std::span<const std::uint8_t> bytes) {

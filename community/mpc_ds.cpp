@@ -200,18 +200,8 @@ bool LooksLikeMpcDs(const InputFile& input, const LoadSibling& /*load*/) {
 }
 
 ReadResult ReadMpcDsFiles(std::span<const InputFile> inputs, const LoadSibling& /*load*/) {
-    std::vector<Score> scores;
-    for (const InputFile& input : inputs) {
-        auto parsed = ParseMpcDs(input.bytes, SongNameOf(input.name));
-        if (auto* error = std::get_if<ReadError>(&parsed)) {
-            if (inputs.size() > 1) {
-                error->where = input.name + ": " + error->where;
-            }
-            return *error;
-        }
-        scores.push_back(std::move(std::get<Score>(parsed)));
-    }
-    return scores;
+    return ReadEachInput(inputs,
+                         [](const InputFile& input) { return ParseMpcDs(input.bytes, SongNameOf(input.name)); });
 }
 
 }  // namespace melvo::community

@@ -150,18 +150,8 @@ bool LooksLikeMpcText(const InputFile& input, const LoadSibling& /*load*/) {
 }
 
 ReadResult ReadMpcTexts(std::span<const InputFile> inputs, const LoadSibling& /*load*/) {
-    std::vector<Score> scores;
-    for (const InputFile& input : inputs) {
-        auto parsed = ParseMpcText(AsText(input.bytes), MpcSongName(input.name));
-        if (auto* error = std::get_if<ReadError>(&parsed)) {
-            if (inputs.size() > 1) {
-                error->where = input.name + ": " + error->where;
-            }
-            return *error;
-        }
-        scores.push_back(std::move(std::get<Score>(parsed)));
-    }
-    return scores;
+    return ReadEachInput(
+        inputs, [](const InputFile& input) { return ParseMpcText(AsText(input.bytes), MpcSongName(input.name)); });
 }
 
 }  // namespace melvo::community

@@ -49,23 +49,17 @@ std::string SongTitle(const InputFile& input) {
     return name;
 }
 
-// Each input as a song of its own, in the order given.
+// Each input as a song of its own, in the order given, titled by its name.
 ReadResult ReadEach(std::span<const InputFile> inputs, ScoreRead (*read)(std::string_view)) {
-    std::vector<Score> scores;
-    for (const InputFile& input : inputs) {
+    return ReadEachInput(inputs, [read](const InputFile& input) -> std::variant<Score, ReadError> {
         ScoreRead one = read(AsText(input.bytes));
         if (const auto* failure = std::get_if<ReadFailure>(&one)) {
-            ReadError error = ToReadError(*failure);
-            if (inputs.size() > 1) {
-                error.where = input.name + ": " + error.where;
-            }
-            return error;
+            return ToReadError(*failure);
         }
         Score& score = std::get<Score>(one);
         score.title = input.isArgument ? std::string() : SongTitle(input);
-        scores.push_back(std::move(score));
-    }
-    return scores;
+        return std::move(score);
+    });
 }
 
 }  // namespace
