@@ -7,9 +7,8 @@ namespace melvo::cli {
 
 std::span<const Command> Commands() {
     static const std::array table = {
-        RenderCommand(), TextCommand(),   CompileCommand(), InfoCommand(),
-        MidiCommand(),   ImportCommand(), ExportCommand(),  RipCommand(),
-        InjectCommand(),
+        RenderCommand(), TextCommand(),   CompileCommand(), InfoCommand(),   MidiCommand(),
+        ImportCommand(), ExportCommand(), RipCommand(),     InjectCommand(),
     };
     return table;
 }

@@ -13,9 +13,9 @@
 namespace melvo::editor {
 
 enum class SourceKind {
-    SongFile,  // saving writes back to it
-    NewSong,   // the path names no file yet: the first save writes it
-    Midi,      // the others are saved as a new song file, never over their source
+    SongFile,      // saving writes back to it
+    NewSong,       // the path names no file yet: the first save writes it
+    Midi,          // the others are saved as a new song file, never over their source
     OtherProgram,  // a song of another composing program (melvo import's formats)
     SongText,
     Module,
