@@ -36,11 +36,11 @@ void RequireXTools() {
     }
 }
 
-XSession::XSession(const fs::path& scratch) {
+XSession::XSession(const fs::path& scratch)
+    : server_(std::make_unique<RunningProcess>(
+          std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+          ProcessOptions{std::nullopt, false, {}, std::nullopt, scratch / "display.txt"})) {
     const fs::path displayFile = scratch / "display.txt";
-    server_ = std::make_unique<RunningProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-        ProcessOptions{std::nullopt, false, {}, std::nullopt, displayFile});
     if (WaitFor([&] { return ReadText(displayFile).find('\n') != std::string::npos; })) {
         const std::string number = ReadText(displayFile);
         display_ = ":" + number.substr(0, number.find('\n'));
