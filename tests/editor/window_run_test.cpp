@@ -18,6 +18,7 @@
 #include "formats/text_field.hpp"
 #include "player/bank_file.hpp"
 #include "player/sequencer.hpp"
+#include "tests/editor/x_session.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/test_support.hpp"
 
@@ -27,80 +28,26 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ByteVector;
-
-bool OnPath(const std::string& tool) {
-    return test::RunProcess({"/bin/sh", "-c", "command -v " + tool}).exitStatus == 0;
-}
-
-// Skips, or fails under MELVO_NO_SKIP, when a tool is missing.
-void RequireTools() {
-    for (const char* tool : {"Xvfb", "xdotool"}) {
-        if (!OnPath(tool)) {
-            if (std::getenv("MELVO_NO_SKIP") != nullptr) {
-                FAIL() << "MELVO_NO_SKIP is set, but " << tool << " is not installed";
-            }
-            GTEST_SKIP() << tool << " is not installed (scripts/run-tests installs it)";
-        }
-    }
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 15s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-std::string ReadText(const fs::path& path) {
-    if (!fs::exists(path)) {
-        return "";
-    }
-    const ByteVector bytes = test::ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
-// A bank whose slots are short ramps, so that every note is heard at once.
-std::vector<std::vector<std::int16_t>> RampSlots() {
-    std::vector<std::vector<std::int16_t>> slots;
-    for (int slot = 0; slot < 16; ++slot) {
-        std::vector<std::int16_t> samples;
-        for (int i = 0; i < 3000; ++i) {
-            samples.push_back(static_cast<std::int16_t>(((i * (slot + 3)) % 400 - 200) * 40 + 1));
-        }
-        slots.push_back(samples);
-    }
-    return slots;
-}
+using test::WaitFor;
 
 class EditorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        RequireTools();
+        test::RequireXTools();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         fs::create_directories(dir_ / "bin" / "instruments");
         fs::copy_file(fs::path(MELVO_BIN_DIR) / "melvoedit", editor_);
-        test::WriteFile(dir_ / "bin" / "instruments" / "default.mvi", test::BankFileBytes(RampSlots()));
+        test::WriteFile(dir_ / "bin" / "instruments" / "default.mvi", test::BankFileBytes(test::RampSlots()));
         fs::create_directories(dir_ / "state");
-        server_ = std::make_unique<test::RunningProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-            test::ProcessOptions{std::nullopt, false, {}, std::nullopt, dir_ / "display.txt"});
-        ASSERT_TRUE(WaitFor([this] { return ReadText(dir_ / "display.txt").find('\n') != std::string::npos; }))
-            << "Xvfb did not start";
-        const std::string number = ReadText(dir_ / "display.txt");
-        display_ = ":" + number.substr(0, number.find('\n'));
+        x_ = std::make_unique<test::XSession>(dir_);
+        ASSERT_TRUE(x_->started()) << "Xvfb did not start";
+        display_ = x_->display();
     }
     void TearDown() override {
         editorProcess_.reset();
-        if (server_) {
-            server_->Stop(SIGTERM, 2s);
-        }
+        x_.reset();
     }
 
     std::map<std::string, std::string> Environment(const std::string& capture) const {
@@ -118,54 +65,23 @@ protected:
             std::make_unique<test::RunningProcess>(std::vector<std::string>{editor_.string(), song.string()}, options);
     }
 
-    test::ProcessResult Xdotool(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {"xdotool"};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        test::ProcessOptions options;
-        options.environment = {{"DISPLAY", display_}};
-        return test::RunProcess(argv, options);
-    }
-
     // The editor's window, found by its title, given the keyboard.
-    std::string FocusWindow(const std::string& title) {
-        const test::ProcessResult found = Xdotool({"search", "--sync", "--name", title});
-        EXPECT_EQ(found.exitStatus, 0) << "no window named " << title;
-        const std::string window = found.standardOutput.substr(0, found.standardOutput.find('\n'));
-        Xdotool({"windowfocus", "--sync", window});
-        Xdotool({"mousemove", "--window", window, "5", "5"});
-        return window;
+    void FocusWindow(const std::string& title) {
+        EXPECT_FALSE(x_->FocusWindow(title).empty()) << "no window named " << title;
     }
 
-    void Keys(const std::vector<std::string>& keys) {
-        std::vector<std::string> arguments = {"key", "--delay", "60"};
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        ASSERT_EQ(Xdotool(arguments).exitStatus, 0);
-    }
+    void Keys(const std::vector<std::string>& keys) { ASSERT_TRUE(x_->Keys(keys)); }
 
     test::TempDir scratch_;
     fs::path dir_ = scratch_.path();
     fs::path editor_ = dir_ / "bin" / "melvoedit";
     std::string display_;
-    std::unique_ptr<test::RunningProcess> server_;
+    std::unique_ptr<test::XSession> x_;
     std::unique_ptr<test::RunningProcess> editorProcess_;
 };
 
 NoteSlot Note(int pitch, int instrument) {
     return {static_cast<std::uint8_t>(pitch), static_cast<std::uint8_t>(instrument)};
-}
-
-std::vector<std::int16_t> Samples(const fs::path& path) {
-    const ByteVector bytes = test::ReadFile(path);
-    std::vector<std::int16_t> samples;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    }
-    return samples;
-}
-
-std::vector<std::int16_t> WithoutLeadingSilence(const std::vector<std::int16_t>& samples) {
-    const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
-    return {first, samples.end()};
 }
 
 TEST_F(EditorWindow, KeysMakeASongThatIsSavedAndPlayedAsThePlayerPlaysIt) {
@@ -188,18 +104,19 @@ TEST_F(EditorWindow, KeysMakeASongThatIsSavedAndPlayedAsThePlayerPlaysIt) {
     StartEditor(song, "play.raw");
     FocusWindow("tune.mvs - melvoedit");
     Keys({"space"});
-    const ByteVector bankBytes = test::BankFileBytes(RampSlots());
+    const ByteVector bankBytes = test::BankFileBytes(test::RampSlots());
     const auto bank = ParseInstrumentBank(MemoryByteSource(bankBytes));
     Player player(expected.tempo, expected, std::get<InstrumentBank>(bank));
     std::vector<std::int16_t> reference(static_cast<std::size_t>(player.samplesPerBeat()) * 5);
     for (std::int16_t& sample : reference) {
         sample = player.NextSample();
     }
-    reference = WithoutLeadingSilence(reference);
-    ASSERT_TRUE(WaitFor([&] { return WithoutLeadingSilence(Samples(dir_ / "play.raw")).size() >= reference.size(); }))
-        << "the capture did not grow";
-    const std::vector<std::int16_t> captured = Samples(dir_ / "play.raw");
-    std::vector<std::int16_t> heard = WithoutLeadingSilence(captured);
+    reference = test::WithoutLeadingSilence(reference);
+    ASSERT_TRUE(WaitFor([&] {
+        return test::WithoutLeadingSilence(test::CapturedSamples(dir_ / "play.raw")).size() >= reference.size();
+    })) << "the capture did not grow";
+    const std::vector<std::int16_t> captured = test::CapturedSamples(dir_ / "play.raw");
+    std::vector<std::int16_t> heard = test::WithoutLeadingSilence(captured);
     heard.resize(reference.size());
     EXPECT_EQ(heard, reference) << "the editor plays exactly what the player plays";
     Keys({"ctrl+q"});

@@ -1,0 +1,111 @@
+#include "tests/editor/x_session.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace melvo::test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool OnPath(const std::string& tool) { return RunProcess({"/bin/sh", "-c", "command -v " + tool}).exitStatus == 0; }
+
+std::string ReadText(const fs::path& path) {
+    if (!fs::exists(path)) {
+        return "";
+    }
+    const ByteVector bytes = ReadFile(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+void RequireXTools() {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (!OnPath(tool)) {
+            if (std::getenv("MELVO_NO_SKIP") != nullptr) {
+                FAIL() << "MELVO_NO_SKIP is set, but " << tool << " is not installed";
+            }
+            GTEST_SKIP() << tool << " is not installed (scripts/run-tests installs it)";
+        }
+    }
+}
+
+XSession::XSession(const fs::path& scratch)
+    : server_(std::make_unique<RunningProcess>(
+          std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+          ProcessOptions{std::nullopt, false, {}, std::nullopt, scratch / "display.txt"})) {
+    const fs::path displayFile = scratch / "display.txt";
+    if (WaitFor([&] { return ReadText(displayFile).find('\n') != std::string::npos; })) {
+        const std::string number = ReadText(displayFile);
+        display_ = ":" + number.substr(0, number.find('\n'));
+    }
+}
+
+XSession::~XSession() {
+    // Every X client (a wine desktop process too) ends with its server.
+    server_->Stop(SIGTERM, 2s);
+}
+
+ProcessResult XSession::Xdotool(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", display_}};
+    return RunProcess(argv, options);
+}
+
+std::string XSession::FocusWindow(const std::string& title, std::chrono::milliseconds limit) const {
+    std::string window;
+    WaitFor(
+        [&] {
+            const ProcessResult found = Xdotool({"search", "--onlyvisible", "--name", title});
+            window = found.exitStatus == 0 ? found.standardOutput.substr(0, found.standardOutput.find('\n')) : "";
+            return !window.empty();
+        },
+        limit);
+    if (!window.empty()) {
+        Xdotool({"windowfocus", "--sync", window});
+        Xdotool({"mousemove", "--window", window, "5", "5"});
+    }
+    return window;
+}
+
+bool XSession::Keys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> arguments = {"key", "--delay", "60"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    return Xdotool(arguments).exitStatus == 0;
+}
+
+std::vector<std::vector<std::int16_t>> RampSlots() {
+    std::vector<std::vector<std::int16_t>> slots;
+    for (int slot = 0; slot < 16; ++slot) {
+        std::vector<std::int16_t> samples;
+        for (int i = 0; i < 3000; ++i) {
+            samples.push_back(static_cast<std::int16_t>(((i * (slot + 3)) % 400 - 200) * 40 + 1));
+        }
+        slots.push_back(samples);
+    }
+    return slots;
+}
+
+std::vector<std::int16_t> CapturedSamples(const fs::path& path) {
+    const ByteVector bytes = ReadFile(path);
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    }
+    return samples;
+}
+
+std::vector<std::int16_t> WithoutLeadingSilence(const std::vector<std::int16_t>& samples) {
+    const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    return {first, samples.end()};
+}
+
+}  // namespace melvo::test
