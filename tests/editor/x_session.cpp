@@ -38,7 +38,10 @@ void RequireXTools() {
 
 XSession::XSession(const fs::path& scratch)
     : server_(std::make_unique<RunningProcess>(
-          std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+          // -noreset: by default the server resets when its last client leaves,
+          // and a program started just then loses its window to the reset.
+          std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                                   "-noreset"},
           ProcessOptions{std::nullopt, false, {}, std::nullopt, scratch / "display.txt"})) {
     const fs::path displayFile = scratch / "display.txt";
     if (WaitFor([&] { return ReadText(displayFile).find('\n') != std::string::npos; })) {
