@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "community/staff_names.hpp"
+#include "formats/hex_digit.hpp"
 
 namespace melvo::community {
 namespace {
@@ -14,19 +15,6 @@ constexpr int kSlotsPerColumn = 3;
 constexpr int kLowestScale = 13;       // scale digit D: B3, our pitch 1
 constexpr int kFullEnd = 97;           // END of a song that plays all 96 columns
 constexpr std::size_t kMaxEnd = 9999;  // far beyond the program's 96 columns
-
-std::optional<int> HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return std::nullopt;
-}
 
 bool IsTrue(std::string_view value) {
     std::string upper(value);

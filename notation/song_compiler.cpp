@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "formats/hex_digit.hpp"
 #include "formats/suite_numbers.hpp"
 #include "notation/song_notation.hpp"
 
@@ -19,19 +20,6 @@ std::optional<int> Number(std::string_view word, int low, int high) {
         return std::nullopt;
     }
     return value;
-}
-
-std::optional<int> HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return std::nullopt;
 }
 
 std::string Found(std::string_view word) { return word.empty() ? "the end of the line" : QuotedText(word); }
