@@ -33,7 +33,9 @@ inline constexpr std::size_t kAudioCommandCapacity = 16;
 // Previews that sound together; a further one takes the oldest one's place.
 inline constexpr std::size_t kPreviewVoiceCount = 3;
 
-class AudioEngine {
+// The command queue's two indices sit on cache lines of their own, so the
+// padding the analyser counts here is on purpose.
+class AudioEngine {  // NOLINT(clang-analyzer-optin.performance.Padding)
 public:
     explicit AudioEngine(const InstrumentBank& bank);
     AudioEngine(const AudioEngine&) = delete;

@@ -34,7 +34,9 @@ public:
     int Text(int x, int y, std::string_view text, Colour colour);
 
 private:
-    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y * width_ + x); }
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    }
     int width_;
     int height_;
     std::vector<Colour> pixels_;
