@@ -34,6 +34,8 @@ bool AudioEngine::Play(const SongRecord& song, int fromBeat, bool loop) {
 
 bool AudioEngine::Stop() { return Send(CommandKind::Stop, nullptr, 0, false, 0, 0); }
 
+bool AudioEngine::SetLoop(bool loop) { return Send(CommandKind::SetLoop, nullptr, 0, loop, 0, 0); }
+
 bool AudioEngine::Preview(std::uint8_t instrument, std::uint8_t pitch) {
     return Send(CommandKind::Preview, nullptr, 0, false, instrument, pitch);
 }
@@ -81,6 +83,9 @@ void AudioEngine::Take(const Command& command) {
             state_ = PlayState::Stopped;
             player_.reset();
             lastBeat_ = -1;
+            break;
+        case CommandKind::SetLoop:
+            loop_ = command.loop;
             break;
         case CommandKind::Preview:
             StartPreview(command.instrument, command.pitch);

@@ -50,6 +50,10 @@ public:
     bool Play(const SongRecord& song, int fromBeat, bool loop);
     // Silences playback at once; previews ring on.
     bool Stop();
+    // Whether playback goes on round the 96 beats, from the next buffer on:
+    // switched off, the pass playing is the last; switched on, it goes on
+    // into beat 0 (unless beat 95 is already over and its notes ring out).
+    bool SetLoop(bool loop);
     // Sounds one note from the next buffer on: the player's voice for that
     // instrument byte and pitch byte, as if it started a song alone.
     bool Preview(std::uint8_t instrument, std::uint8_t pitch);
@@ -67,7 +71,7 @@ public:
     int PlayingBeat() const { return playingBeat_.load(std::memory_order_acquire); }
 
 private:
-    enum class CommandKind : std::uint8_t { Play, Stop, Preview, ReplaceSong };
+    enum class CommandKind : std::uint8_t { Play, Stop, SetLoop, Preview, ReplaceSong };
     struct Command {
         CommandKind kind = CommandKind::Stop;
         std::int32_t beat = 0;

@@ -144,6 +144,9 @@ void Session::Carry(const Request& request) {
             }
             break;
         case RequestKind::LoopChanged:
+            if (sound_) {
+                sound_->SetLoop(controller_.loop());
+            }
             controller_.SetMessage(controller_.loop() ? "loop on" : "loop off");
             break;
         case RequestKind::Save:

@@ -27,6 +27,7 @@ public:
 
     void Play(const SongRecord& song, int fromBeat, bool loop) override { engine_.Play(song, fromBeat, loop); }
     void Stop() override { engine_.Stop(); }
+    void SetLoop(bool loop) override { engine_.SetLoop(loop); }
     void Preview(int instrument, int pitch) override {
         engine_.Preview(static_cast<std::uint8_t>(instrument), static_cast<std::uint8_t>(pitch));
     }

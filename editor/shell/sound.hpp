@@ -21,6 +21,8 @@ public:
 
     virtual void Play(const SongRecord& song, int fromBeat, bool loop) = 0;
     virtual void Stop() = 0;
+    // Looping switched during playback, heard from the next buffer.
+    virtual void SetLoop(bool loop) = 0;
     virtual void Preview(int instrument, int pitch) = 0;
     virtual void SongChanged(const SongRecord& song) = 0;
     // The beat being heard, or -1 when stopped.

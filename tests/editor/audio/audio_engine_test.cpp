@@ -82,6 +82,40 @@ TEST_P(WithoutLoopTest, TheLastNotesRingOutAfterBeat95AndPlaybackStops) {
 
 INSTANTIATE_TEST_SUITE_P(Beats, WithoutLoopTest, ::testing::Values(0, 90, 95));
 
+struct LoopSwitchCase {
+    bool loopAtStart;
+    bool loopAfterSwitch;
+};
+
+class LoopSwitchTest : public AudioEngineTest, public ::testing::WithParamInterface<LoopSwitchCase> {};
+
+// Looping switched at beat 92 decides what follows beat 95: the next pass,
+// as a looping play gives it, or the last notes ringing out, as a play
+// without looping ends.
+TEST_P(LoopSwitchTest, DecidesWhatFollowsBeat95OfThePassPlaying) {
+    const LoopSwitchCase& c = GetParam();
+    SongRecord song = RandomSong(150, 12);
+    SetNote(song, 95, 0, 1, 14);
+    const auto samplesPerBeat = static_cast<std::size_t>(SamplesPerBeat(150));
+    const std::size_t before = 2 * samplesPerBeat;
+    const std::size_t count = 10 * samplesPerBeat;
+
+    AudioEngine reference(bank_);
+    ASSERT_TRUE(reference.Play(song, 90, c.loopAfterSwitch));
+    const std::vector<std::int16_t> expected = RenderEngine(reference, count, 512);
+
+    ASSERT_TRUE(engine_->Play(song, 90, c.loopAtStart));
+    std::vector<std::int16_t> got = RenderEngine(*engine_, before, 512);
+    ASSERT_TRUE(engine_->SetLoop(c.loopAfterSwitch));
+    const std::vector<std::int16_t> after = RenderEngine(*engine_, count - before, 512);
+    got.insert(got.end(), after.begin(), after.end());
+    EXPECT_EQ(FirstDifference(got, expected), count);
+    EXPECT_EQ(engine_->PlayingBeat(), c.loopAfterSwitch ? 3 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, LoopSwitchTest,
+                         ::testing::Values(LoopSwitchCase{false, true}, LoopSwitchCase{true, false}));
+
 TEST_F(AudioEngineTest, StopSilencesTheNextBufferAndAPlayAfterItStartsAfresh) {
     const SongRecord song = RandomSong(150, 9);
     ASSERT_TRUE(engine_->Play(song, 0, true));
