@@ -53,14 +53,14 @@ void Session::OpenFile(const std::string& path, bool atStart) {
     controller_.SetMessage(BaseName(path) + ": " + file.summary);
     recoveryDue_.reset();
     if (!bankChosen_ && !atStart) {
-        FindBank();
-        StartSound();
+        ReloadBank();
     } else if (sound_) {
         sound_->SongChanged(controller_.song());
     }
 }
 
 void Session::FindBank() {
+    bankNameFound_ = controller_.song().bankName;
     auto bank = FindBankForSong(options_.programPath, controller_.song());
     if (auto* error = std::get_if<std::string>(&bank)) {
         bank_.reset();
@@ -68,6 +68,25 @@ void Session::FindBank() {
         return;
     }
     bank_ = std::get<InstrumentBank>(std::move(bank));
+}
+
+// The audio thread reads the bank: the sound goes before the bank changes.
+void Session::ReloadBank() {
+    sound_.reset();
+    controller_.SetPlaying(false);
+    controller_.SetPlayingBeat(-1);
+    FindBank();
+    StartSound();
+}
+
+// As the player would: a song whose bank name was edited (or undone, or
+// recovered) plays with the bank of that name, once the name is no longer
+// being typed; a bank the user chose stays for the session.
+void Session::FollowBankName() {
+    if (bankChosen_ || controller_.WantsText() || controller_.song().bankName == bankNameFound_) {
+        return;
+    }
+    ReloadBank();
 }
 
 void Session::StartSound() {
@@ -108,6 +127,7 @@ bool Session::Handle(const InputEvent& event) {
     if (!controller_.dirty()) {
         recoveryDue_.reset();
     }
+    FollowBankName();
     return running_;
 }
 
@@ -115,6 +135,7 @@ void Session::Drop(const std::string& path) {
     for (const Request& request : controller_.DropFile(path)) {
         Carry(request);
     }
+    FollowBankName();
 }
 
 void Session::Carry(const Request& request) {

@@ -55,6 +55,8 @@ private:
     void OpenFile(const std::string& path, bool atStart);
     void Save(const std::string& path);
     void FindBank();
+    void ReloadBank();
+    void FollowBankName();
     void StartSound();
     void OfferRecovery();
     void WriteRecovery();
@@ -66,7 +68,8 @@ private:
     SourceKind kind_ = SourceKind::NewSong;
     std::set<std::string> backedUp_;  // files whose previous state is kept as .bak this session
     std::optional<InstrumentBank> bank_;
-    bool bankChosen_ = false;  // the user chose the bank for this session
+    bool bankChosen_ = false;    // the user chose the bank for this session
+    TextField bankNameFound_{};  // the song's bank name that bank_ was looked for by
     std::unique_ptr<Sound> sound_;
     bool silentSaid_ = false;
     bool running_ = true;

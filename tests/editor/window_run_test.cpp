@@ -123,6 +123,45 @@ TEST_F(EditorWindow, KeysMakeASongThatIsSavedAndPlayedAsThePlayerPlaysIt) {
     EXPECT_TRUE(editorProcess_->WaitForExit(10s).has_value());
 }
 
+// The bank named in the song is the bank heard, as in the player: typing
+// another name in the bank field switches to that bank's file.
+TEST_F(EditorWindow, ANewBankNamePlaysWithThatBank) {
+    std::vector<std::vector<std::int16_t>> otherSlots = test::RampSlots();
+    for (auto& slot : otherSlots) {
+        for (std::int16_t& sample : slot) {
+            sample = static_cast<std::int16_t>(-sample / 2);
+        }
+    }
+    const ByteVector otherBytes = test::BankFileBytes(otherSlots);
+    test::WriteFile(dir_ / "bin" / "instruments" / "other.mvi", otherBytes);
+    const fs::path song = dir_ / "banked.mvs";
+    StartEditor(song, "banked.raw");
+    FocusWindow("banked.mvs - melvoedit");
+    Keys({"F4", "o", "t", "h", "e", "r", "period", "m", "v", "i", "Return", "c", "Return", "ctrl+s", "space"});
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(song); })) << "the song was not saved";
+    SongRecord expected = EmptySong(150);
+    expected.bankName = MakeTextField("other.mvi");
+    expected.notes[0][0] = Note(7, 2);
+    const SongFileImage bytes = EncodeSongFileV2(expected);
+    ASSERT_EQ(test::ReadFile(song), ByteVector(bytes.begin(), bytes.end()));
+
+    const auto bank = ParseInstrumentBank(MemoryByteSource(otherBytes));
+    Player player(expected.tempo, expected, std::get<InstrumentBank>(bank));
+    std::vector<std::int16_t> reference(static_cast<std::size_t>(player.samplesPerBeat()));
+    for (std::int16_t& sample : reference) {
+        sample = player.NextSample();
+    }
+    reference = test::WithoutLeadingSilence(reference);
+    ASSERT_TRUE(WaitFor([&] {
+        return test::WithoutLeadingSilence(test::CapturedSamples(dir_ / "banked.raw")).size() >= reference.size();
+    })) << "the capture did not grow";
+    std::vector<std::int16_t> heard = test::WithoutLeadingSilence(test::CapturedSamples(dir_ / "banked.raw"));
+    heard.resize(reference.size());
+    EXPECT_EQ(heard, reference) << "the song plays with the bank it names";
+    Keys({"ctrl+q"});
+    EXPECT_TRUE(editorProcess_->WaitForExit(10s).has_value());
+}
+
 TEST_F(EditorWindow, AKilledEditorLeavesAWholeRecoveryCopyThatTheNextStartOffers) {
     const fs::path song = dir_ / "work.mvs";
     StartEditor(song, "a.raw");
