@@ -47,6 +47,12 @@ void WriteStdout(std::string_view text);
 // a failure, apart from the program's screen.
 void WriteStderr(std::string_view text);
 
+// A program built for the desktop (melvoedit on Windows) starts with no
+// console: its standard output and error, unless the parent redirected
+// them, go to the console it was started from, when there is one. True when
+// standard error now reaches somewhere; always true on POSIX.
+bool ConnectMessagesToParentConsole();
+
 // The escape sequence that clears a terminal and homes the cursor, or
 // nothing when standard output is not a terminal.
 std::string_view ClearScreenSequence();

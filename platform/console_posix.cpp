@@ -212,6 +212,8 @@ void WriteAll(int fd, std::string_view text) {
 
 }  // namespace
 
+bool ConnectMessagesToParentConsole() { return true; }
+
 void WriteStdout(std::string_view text) { WriteAll(STDOUT_FILENO, text); }
 
 void WriteStderr(std::string_view text) { WriteAll(STDERR_FILENO, text); }

@@ -4,8 +4,11 @@
 // file or a pipe gets Windows line ends instead.
 #include <windows.h>
 
+#include <io.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 #include "platform/console.hpp"
 #include "platform/console_sequences.hpp"
@@ -260,6 +263,24 @@ void WaitForKey() {
     EnterKeyMode();
     ReadKey();
     RestoreTerminal();
+}
+
+bool ConnectMessagesToParentConsole() {
+    const bool outputUsable = IsUsable(GetStdHandle(STD_OUTPUT_HANDLE));
+    const bool errorUsable = IsUsable(GetStdHandle(STD_ERROR_HANDLE));
+    if (outputUsable && errorUsable) {
+        return true;  // a console program, or the parent redirected both
+    }
+    if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) {
+        return errorUsable;  // started from the desktop: no console to reach
+    }
+    if (!outputUsable && std::freopen("CONOUT$", "w", stdout) != nullptr) {
+        SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))));
+    }
+    if (!errorUsable && std::freopen("CONOUT$", "w", stderr) != nullptr) {
+        SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
+    }
+    return IsUsable(GetStdHandle(STD_ERROR_HANDLE));
 }
 
 void WriteStdout(std::string_view text) {

@@ -19,6 +19,15 @@ constexpr int kStartScale = 2;
 
 using melvo::editor::Session;
 
+// A message on standard error; when that reaches no one (a desktop start
+// on Windows), in a message box as well.
+void Complain(const std::string& message, bool messagesReachUser) {
+    std::fputs(message.c_str(), stderr);
+    if (!messagesReachUser) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "melvoedit", message.c_str(), nullptr);
+    }
+}
+
 std::chrono::milliseconds RecoveryInterval() {
     const char* seconds = std::getenv("MELVOEDIT_RECOVERY_SECONDS");
     if (seconds != nullptr) {
@@ -110,9 +119,9 @@ bool PictureEvent(const SDL_Event& event) {
             event.window.event == SDL_WINDOWEVENT_RESTORED);
 }
 
-int Run(const std::string& path, const char* argv0) {
+int Run(const std::string& path, const char* argv0, bool messagesReachUser) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "melvoedit: cannot open a window: %s\n", SDL_GetError());
+        Complain(std::string("melvoedit: cannot open a window: ") + SDL_GetError() + "\n", messagesReachUser);
         return 1;
     }
     int status = 0;
@@ -120,7 +129,7 @@ int Run(const std::string& path, const char* argv0) {
         Window window;
         std::string reason;
         if (!window.Open(reason)) {
-            std::fprintf(stderr, "melvoedit: cannot open a window: %s\n", reason.c_str());
+            Complain("melvoedit: cannot open a window: " + reason + "\n", messagesReachUser);
             SDL_Quit();
             return 1;
         }
@@ -171,10 +180,15 @@ int Run(const std::string& path, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        std::fputs(kUsage, argc > 2 ? stderr : stdout);
-        return argc > 2 ? 2 : 0;
+    const bool messagesReachUser = melvo::platform::ConnectMessagesToParentConsole();
+    if (argc > 2) {
+        Complain(kUsage, messagesReachUser);
+        return 2;
+    }
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     melvo::platform::InstallExitSignalHandlers();
-    return Run(argc == 2 ? argv[1] : "", argv[0]);
+    return Run(argc == 2 ? argv[1] : "", argv[0], messagesReachUser);
 }

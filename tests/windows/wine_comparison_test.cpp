@@ -787,6 +787,21 @@ std::vector<std::string> ImportedDlls(const ByteVector& image) {
     return names;
 }
 
+constexpr std::uint16_t kDesktopSubsystem = 2;  // IMAGE_SUBSYSTEM_WINDOWS_GUI
+constexpr std::uint16_t kConsoleSubsystem = 3;  // IMAGE_SUBSYSTEM_WINDOWS_CUI
+
+// The subsystem a Windows program's header names (a console window opens
+// for a console program started from the desktop); 0 when it is no program.
+std::uint16_t WindowsSubsystem(const ByteVector& image) {
+    const auto u32 = [&](std::size_t at) { return at + 4 <= image.size() ? ReadU32le(image, at) : 0U; };
+    const std::size_t pe = u32(0x3C);
+    const std::size_t field = pe + 24 + 68;  // the same place in PE32 and PE32+
+    if (image.size() < 2 || image[0] != 'M' || image[1] != 'Z' || u32(pe) != 0x00004550 || field + 2 > image.size()) {
+        return 0;
+    }
+    return ReadU16le(image, field);
+}
+
 std::string Lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
@@ -834,6 +849,21 @@ TEST_F(WineComparison, PackageHoldsEveryProgramAndEachDllItImports) {
         bundledDlls += extension == ".dll" ? 1U : 0U;
     }
     EXPECT_GT(bundledDlls, 0u);
+}
+
+// melvoedit.exe opens no console window beside its own, the others are
+// console programs; the editor's usage still reaches a caller that reads its
+// output, and a wrong call still fails with it.
+TEST_F(WineComparison, TheEditorIsADesktopProgramThatStillAnswersOnItsOutput) {
+    for (const std::string program : {MELVO_WINDOWS_PROGRAMS}) {
+        const ByteVector image = test::ReadFile(fs::path(kWindowsDir) / (program + ".exe"));
+        EXPECT_EQ(WindowsSubsystem(image), program == "melvoedit" ? kDesktopSubsystem : kConsoleSubsystem) << program;
+    }
+    ExpectSameRuns(RunBoth("melvoedit", {"--help"}, ""));
+    const Runs wrong = RunBoth("melvoedit", {"one.mvs", "two.mvs"}, "");
+    ExpectSameRuns(wrong);
+    EXPECT_EQ(wrong.linux.exitStatus, 2);
+    EXPECT_EQ(AsLinuxPrints(wrong.windows.standardError), wrong.linux.standardError);
 }
 
 TEST_F(WineComparison, PackageHoldsTheBankTheSongsAndEachLibrarysLicence) {
