@@ -4,8 +4,6 @@
 // file or a pipe gets Windows line ends instead.
 #include <windows.h>
 
-#include <io.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -188,6 +186,16 @@ bool ReadOneByte(HANDLE input, char& byte) {
     return ReadFile(input, &byte, 1, &count, nullptr) != 0 && count == 1;
 }
 
+// The parent's console for one standard stream: Windows' own handle for the
+// console writes here, and the C library's stream for the rest.
+void ReopenOnConsole(DWORD standardHandle, std::FILE* stream) {
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    if (IsUsable(console) && std::freopen("CONOUT$", "w", stream) != nullptr) {
+        SetStdHandle(standardHandle, console);
+    }
+}
+
 }  // namespace
 
 // Windows has no signals: Ctrl-C, Ctrl-Break and closing the console window
@@ -274,11 +282,11 @@ bool ConnectMessagesToParentConsole() {
     if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) {
         return errorUsable;  // started from the desktop: no console to reach
     }
-    if (!outputUsable && std::freopen("CONOUT$", "w", stdout) != nullptr) {
-        SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))));
+    if (!outputUsable) {
+        ReopenOnConsole(STD_OUTPUT_HANDLE, stdout);
     }
-    if (!errorUsable && std::freopen("CONOUT$", "w", stderr) != nullptr) {
-        SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
+    if (!errorUsable) {
+        ReopenOnConsole(STD_ERROR_HANDLE, stderr);
     }
     return IsUsable(GetStdHandle(STD_ERROR_HANDLE));
 }
