@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "editor/shell/sdl_events.hpp"
 #include "editor/shell/session.hpp"
+#include "editor/view/app_icon.hpp"
 #include "editor/view/view.hpp"
 #include "platform/console.hpp"
 #include "platform/user_directories.hpp"
@@ -51,6 +53,7 @@ public:
         }
         // Below one whole multiple the picture would be cut.
         SDL_SetWindowMinimumSize(window_, melvo::editor::kCanvasWidth, melvo::editor::kCanvasHeight);
+        ShowIcon();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (renderer_ == nullptr) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -106,6 +109,21 @@ public:
     }
 
 private:
+    // The taskbar's and the window switcher's picture on X11 and Windows
+    // (Wayland desktops take it from the desktop entry); SDL copies the
+    // pixels. Without it the system's default shows: not worth stopping for.
+    void ShowIcon() {
+        const melvo::editor::Canvas icon =
+            melvo::editor::ScaledUp(melvo::editor::DrawAppIcon(), melvo::editor::kWindowIconScale);
+        std::vector<melvo::editor::Colour> pixels = icon.pixels();  // SDL asks for writable pixels
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width(), icon.height(), 32,
+                                                                  icon.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface != nullptr) {
+            SDL_SetWindowIcon(window_, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -42,4 +42,14 @@ int Canvas::Text(int x, int y, std::string_view text, Colour colour) {
     return x;
 }
 
+Canvas ScaledUp(const Canvas& canvas, int factor) {
+    Canvas scaled(canvas.width() * factor, canvas.height() * factor);
+    for (int y = 0; y < scaled.height(); ++y) {
+        for (int x = 0; x < scaled.width(); ++x) {
+            scaled.Plot(x, y, canvas.At(x / factor, y / factor));
+        }
+    }
+    return scaled;
+}
+
 }  // namespace melvo::editor

@@ -42,4 +42,7 @@ private:
     std::vector<Colour> pixels_;
 };
 
+// `canvas` with each pixel as a factor x factor block: bigger, and as sharp.
+Canvas ScaledUp(const Canvas& canvas, int factor);
+
 }  // namespace melvo::editor

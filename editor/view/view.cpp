@@ -11,7 +11,6 @@
 namespace melvo::editor {
 namespace {
 
-constexpr Colour kStaffLine = 0xFF6C6C78;
 constexpr Colour kBarLine = 0xFF34343C;
 constexpr Colour kFaint = 0xFFB8B4A4;
 constexpr Colour kSelection = 0xFFCFE0F4;

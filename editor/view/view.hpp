@@ -13,6 +13,7 @@ namespace melvo::editor {
 inline constexpr Colour kBackground = 0xFFF4EFDC;
 inline constexpr Colour kInk = 0xFF202028;
 inline constexpr Colour kCursorColour = 0xFFD02020;
+inline constexpr Colour kStaffLine = 0xFF6C6C78;
 // Voices A, B and C (note slots 0, 1, 2), told apart by the outline of their icons.
 inline constexpr Colour kVoiceColours[3] = {0xFF101010, 0xFF1040C0, 0xFFC01010};
 

@@ -7,8 +7,8 @@
 
 #include "editor/core/controller.hpp"
 #include "editor/files/open_file.hpp"
+#include "editor/files/png_writer.hpp"
 #include "editor/view/view.hpp"
-#include "tests/editor/png_writer.hpp"
 
 int main(int argc, char** argv) {
     using namespace melvo::editor;
@@ -44,11 +44,6 @@ int main(int argc, char** argv) {
     if (scale < 1 || scale > 8) {
         return 2;
     }
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < kCanvasHeight * scale; ++y) {
-        for (int x = 0; x < kCanvasWidth * scale; ++x) {
-            pixels.push_back(canvas.At(x / scale, y / scale));
-        }
-    }
-    return melvo::test::WritePng(argv[2], kCanvasWidth * scale, kCanvasHeight * scale, pixels) ? 0 : 1;
+    const Canvas scaled = ScaledUp(canvas, scale);
+    return WritePng(argv[2], scaled.width(), scaled.height(), scaled.pixels()) ? 0 : 1;
 }

@@ -6,8 +6,10 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "editor/core/controller.hpp"
+#include "editor/view/app_icon.hpp"
 #include "editor/view/instrument_icons.hpp"
 #include "editor/view/pixel_font.hpp"
 #include "editor/view/view.hpp"
@@ -144,6 +146,42 @@ TEST(ViewPicture, ControlsHitWhereTheyAreDrawn) {
     }
     EXPECT_EQ(HitTest(0, 0, 0).kind, HitKind::Nothing);
     EXPECT_EQ(HitTest(kCanvasWidth - 1, kCanvasHeight - 1, 0).kind, HitKind::Nothing);
+}
+
+TEST(AppIcon, IsAnOpaqueTileWithClearCornersShowingThreeInstruments) {
+    const Canvas icon = DrawAppIcon();
+    ASSERT_EQ(icon.width(), kAppIconSize);
+    ASSERT_EQ(icon.height(), kAppIconSize);
+    std::set<Colour> colours;
+    for (int y = 0; y < kAppIconSize; ++y) {
+        for (int x = 0; x < kAppIconSize; ++x) {
+            const bool corner = (x == 0 || x == kAppIconSize - 1) && (y == 0 || y == kAppIconSize - 1);
+            const Colour alpha = icon.At(x, y) >> 24;
+            EXPECT_EQ(alpha, corner ? 0x00u : 0xFFu) << "pixel " << x << "," << y;
+            colours.insert(icon.At(x, y));
+        }
+    }
+    for (const int instrument : {0, 1, 2}) {
+        EXPECT_TRUE(colours.count(InstrumentColour(instrument))) << "instrument " << instrument;
+    }
+    EXPECT_TRUE(colours.count(kBackground) && colours.count(kStaffLine));
+}
+
+TEST(AppIcon, ScalingMakesEachPixelAWholeBlock) {
+    Canvas small(3, 2);
+    for (int i = 0; i < 6; ++i) {
+        small.Plot(i % 3, i / 3, 0xFF000000u + static_cast<Colour>(i));
+    }
+    for (const int factor : {1, 2, 4}) {
+        const Canvas big = ScaledUp(small, factor);
+        ASSERT_EQ(big.width(), 3 * factor);
+        ASSERT_EQ(big.height(), 2 * factor);
+        for (int y = 0; y < big.height(); ++y) {
+            for (int x = 0; x < big.width(); ++x) {
+                EXPECT_EQ(big.At(x, y), small.At(x / factor, y / factor)) << factor << ": " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(ViewText, TempoAndPitchNames) {

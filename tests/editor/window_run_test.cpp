@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "editor/view/app_icon.hpp"
 #include "formats/byte_source.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
@@ -198,6 +200,41 @@ TEST_F(EditorWindow, AKilledEditorLeavesAWholeRecoveryCopyThatTheNextStartOffers
     const SongFileImage bytes = EncodeSongFileV2(expected);
     EXPECT_EQ(test::ReadFile(song), ByteVector(bytes.begin(), bytes.end()));
     EXPECT_TRUE(WaitFor([&] { return copies().empty(); })) << "a successful save removes the copy";
+    Keys({"ctrl+q"});
+    EXPECT_TRUE(editorProcess_->WaitForExit(10s).has_value());
+}
+
+// The numbers of xprop's "NAME = 1, 2, ..." line; none when the window lacks
+// the property ("NAME:  not found.").
+std::vector<std::uint32_t> PropertyValues(const std::string& line) {
+    std::vector<std::uint32_t> values;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) {
+        return values;
+    }
+    std::istringstream numbers(line.substr(equals + 1));
+    std::string number;
+    while (std::getline(numbers, number, ',')) {
+        values.push_back(static_cast<std::uint32_t>(std::stoul(number)));
+    }
+    return values;
+}
+
+TEST_F(EditorWindow, TheWindowShowsTheEditorsOwnIcon) {
+    test::RequireTools({"xprop"});
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    StartEditor(dir_ / "icon.mvs", "icon.raw");
+    const std::string window = x_->FocusWindow("icon.mvs - melvoedit");
+    ASSERT_FALSE(window.empty());
+    // What taskbars and window switchers read: width, height, then ARGB pixels.
+    const std::vector<std::uint32_t> values = PropertyValues(x_->CardinalProperty(window, "_NET_WM_ICON"));
+    const Canvas icon = ScaledUp(DrawAppIcon(), kWindowIconScale);
+    std::vector<std::uint32_t> expected = {static_cast<std::uint32_t>(icon.width()),
+                                           static_cast<std::uint32_t>(icon.height())};
+    expected.insert(expected.end(), icon.pixels().begin(), icon.pixels().end());
+    EXPECT_EQ(values, expected);
     Keys({"ctrl+q"});
     EXPECT_TRUE(editorProcess_->WaitForExit(10s).has_value());
 }

@@ -25,8 +25,10 @@ std::string ReadText(const fs::path& path) {
 
 }  // namespace
 
-void RequireXTools() {
-    for (const char* tool : {"Xvfb", "xdotool"}) {
+void RequireXTools() { RequireTools({"Xvfb", "xdotool"}); }
+
+void RequireTools(const std::vector<std::string>& tools) {
+    for (const std::string& tool : tools) {
         if (!OnPath(tool)) {
             if (std::getenv("MELVO_NO_SKIP") != nullptr) {
                 FAIL() << "MELVO_NO_SKIP is set, but " << tool << " is not installed";
@@ -77,6 +79,15 @@ std::string XSession::FocusWindow(const std::string& title, std::chrono::millise
         Xdotool({"mousemove", "--window", window, "5", "5"});
     }
     return window;
+}
+
+std::string XSession::CardinalProperty(const std::string& window, const std::string& property) const {
+    // "32c": each value as a decimal number, whatever xprop would make of it.
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", display_}};
+    const ProcessResult found =
+        RunProcess({"xprop", "-id", window, "-notype", "-f", property, "32c", property}, options);
+    return found.exitStatus == 0 ? found.standardOutput : "";
 }
 
 bool XSession::Keys(const std::vector<std::string>& keys) const {

@@ -16,6 +16,8 @@ namespace melvo::test {
 
 // Skips, or fails under MELVO_NO_SKIP, when Xvfb or xdotool is missing.
 void RequireXTools();
+// The same for any programs a test runs.
+void RequireTools(const std::vector<std::string>& tools);
 
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
@@ -46,6 +48,9 @@ public:
     // wine start is slow on a loaded machine), given the keyboard; empty
     // when none appeared.
     std::string FocusWindow(const std::string& title, std::chrono::milliseconds limit = std::chrono::seconds(15)) const;
+    // A window's property as xprop shows it, its values as decimal numbers
+    // ("NAME = 1, 2, ..."); empty when xprop failed.
+    std::string CardinalProperty(const std::string& window, const std::string& property) const;
     // Types `keys` into the focused window; true when xdotool managed.
     bool Keys(const std::vector<std::string>& keys) const;
 

@@ -4,15 +4,8 @@
 # looks for. Usage: check_man_pages.sh PAGE...
 set -uo pipefail
 
-missing=""
-for program in man groff lexgrog; do
-    command -v "$program" >/dev/null || missing="$missing $program"
-done
-if [ -n "$missing" ]; then
-    echo "cannot check the manual pages: missing$missing (Debian packages man-db, groff)"
-    [ -n "${MELVO_NO_SKIP:-}" ] && exit 1
-    exit 77
-fi
+source "$(dirname "$0")/require_programs.sh"
+require_programs "cannot check the manual pages" "man-db, groff" man groff lexgrog
 [ $# -gt 0 ] || { echo "no manual pages given"; exit 1; }
 
 sections=("NAME" "SYNOPSIS" "DESCRIPTION" "MESSAGES" "EXIT STATUS" "ENVIRONMENT" "FILES" "EXAMPLES")

@@ -2,21 +2,16 @@
 # Builds the Debian package of this build, has lintian check it (when it is
 # installed), unpacks it into a fresh directory as dpkg would install it, and
 # plays a demo song with the unpacked melvoplay found through PATH: it must
-# load the unpacked default bank.
-# Usage: deb_package_test.sh CPACK BUILD_DIR
+# load the unpacked default bank. With "editor", the build has melvoedit, and
+# the package must carry it with its desktop entry and icons.
+# Usage: deb_package_test.sh CPACK BUILD_DIR [editor]
 set -uo pipefail
 cpack="$1"
 build="$2"
+editor="${3:-}"
 
-missing=""
-for program in dpkg-deb dpkg-shlibdeps file; do
-    command -v "$program" >/dev/null || missing="$missing $program"
-done
-if [ -n "$missing" ]; then
-    echo "cannot build the package: missing$missing (Debian packages dpkg-dev and file)"
-    [ -n "${MELVO_NO_SKIP:-}" ] && exit 1
-    exit 77
-fi
+source "$(dirname "$0")/require_programs.sh"
+require_programs "cannot build the package" "dpkg-dev and file" dpkg-deb dpkg-shlibdeps file
 
 scratch="$(mktemp -d)"
 player=""
@@ -42,9 +37,16 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/contents"
 for file in usr/bin/melvoplay usr/bin/melvotool usr/bin/modmelvo usr/bin/melvo usr/share/man/man1/melvo.1.gz \
     usr/share/melvo/instruments/default.mvi usr/share/melvo/examples/melvo-march.mvs \
     usr/share/man/man1/melvoplay.1.gz usr/share/man/man1/melvotool.1.gz usr/share/man/man1/modmelvo.1.gz \
-    usr/share/doc/melvo/README.md usr/share/doc/melvo/copyright usr/share/doc/melvo/changelog.gz; do
+    usr/share/doc/melvo/README.md usr/share/doc/melvo/copyright usr/share/doc/melvo/changelog.gz \
+    usr/share/mime/packages/melvo.xml; do
     grep -qx "./$file" "$scratch/contents" || fail "the package lacks /$file"
 done
+if [ "$editor" = editor ]; then
+    for file in usr/bin/melvoedit usr/share/man/man1/melvoedit.1.gz usr/share/applications/melvoedit.desktop \
+        usr/share/icons/hicolor/{32x32,64x64,128x128,256x256}/apps/melvoedit.png; do
+        grep -qx "./$file" "$scratch/contents" || fail "the package lacks /$file"
+    done
+fi
 
 # Debian's own checks of the package: no error and no warning.
 if command -v lintian >/dev/null; then

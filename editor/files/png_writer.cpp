@@ -1,4 +1,4 @@
-#include "tests/editor/png_writer.hpp"
+#include "editor/files/png_writer.hpp"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string_view>
 
-namespace melvo::test {
+namespace melvo::editor {
 namespace {
 
 void PutU32be(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -23,19 +23,31 @@ void PutChunk(std::vector<std::uint8_t>& out, std::string_view type, const std::
     PutU32be(out, static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
 }
 
-}  // namespace
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels) {
+// The image data before compression: each row a filter byte, then its pixels.
+std::vector<std::uint8_t> RawRows(int width, int height, const std::vector<std::uint32_t>& pixels,
+                                  PngChannels channels) {
     std::vector<std::uint8_t> raw;
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // no filter
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t pixel = pixels[static_cast<std::size_t>(y * width + x)];
+            const std::uint32_t pixel =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             raw.push_back(static_cast<std::uint8_t>(pixel >> 16));
             raw.push_back(static_cast<std::uint8_t>(pixel >> 8));
             raw.push_back(static_cast<std::uint8_t>(pixel));
+            if (channels == PngChannels::Rgba) {
+                raw.push_back(static_cast<std::uint8_t>(pixel >> 24));
+            }
         }
     }
+    return raw;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& pixels,
+              PngChannels channels) {
+    const std::vector<std::uint8_t> raw = RawRows(width, height, pixels, channels);
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::vector<std::uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
@@ -46,7 +58,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     std::vector<std::uint8_t> header;
     PutU32be(header, static_cast<std::uint32_t>(width));
     PutU32be(header, static_cast<std::uint32_t>(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    const std::uint8_t colourType = channels == PngChannels::Rgba ? 6 : 2;
+    header.insert(header.end(), {8, colourType, 0, 0, 0});  // 8 bits a channel, RGB or RGBA
     PutChunk(file, "IHDR", header);
     PutChunk(file, "IDAT", packed);
     PutChunk(file, "IEND", {});
@@ -55,4 +68,4 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return static_cast<bool>(out);
 }
 
-}  // namespace melvo::test
+}  // namespace melvo::editor
