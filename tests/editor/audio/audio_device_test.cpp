@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -47,7 +48,9 @@ TEST(AudioDeviceTest, OpensOnTheDummyDriverAndPlaysTheEngine) {
 }
 
 // The disk driver writes each buffer the callback fills, in the format asked
-// for: the file is the sequencer's output from the beat asked for.
+// for: after the silence a device gives between opening and starting (whole
+// buffers, none of them the engine's), the file is the sequencer's output
+// from the beat asked for.
 TEST(AudioDeviceTest, TheDiskDriverReceivesThePlayersSamples) {
     melvo::test::TempDir scratch;
     const std::string file = (scratch / "captured.raw").string();
@@ -55,23 +58,36 @@ TEST(AudioDeviceTest, TheDiskDriverReceivesThePlayersSamples) {
     ASSERT_EQ(setenv("SDL_DISKAUDIOFILE", file.c_str(), 1), 0);
     ASSERT_EQ(setenv("SDL_DISKAUDIODELAY", "0", 1), 0);  // as fast as it goes
     const InstrumentBank bank = NoiseBank();
-    const SongRecord song = RandomSong(150, 4);
+    SongRecord song = RandomSong(150, 4);
+    SetNote(song, 6, 0, 7, 0);  // sound from the first sample on
     AudioEngine engine(bank);
     ASSERT_TRUE(engine.Play(song, 6, true));  // taken by the very first buffer
     std::string reason;
     auto device = AudioDevice::Open(engine, reason);
     ASSERT_NE(device, nullptr) << reason;
+    const auto granted = static_cast<std::size_t>(device->bufferSamples());
     ASSERT_TRUE(WaitFor([&] { return engine.PlayingBeat() >= 20; }));
     device.reset();
 
     const melvo::test::ByteVector bytes = melvo::test::ReadFile(file);
-    const std::size_t count = bytes.size() / 2;
-    ASSERT_GE(count, 14 * static_cast<std::size_t>(SamplesPerBeat(150)));
-    std::vector<std::int16_t> captured(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    std::vector<std::int16_t> captured(bytes.size() / 2);
+    for (std::size_t i = 0; i < captured.size(); ++i) {
         captured[i] = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
-    EXPECT_EQ(FirstDifference(captured, SequencerFromBeat(song, bank, 6, count)), count);
+    std::size_t silentBuffers = 0;
+    while ((silentBuffers + 1) * granted <= captured.size() &&
+           std::all_of(captured.begin() + static_cast<std::ptrdiff_t>(silentBuffers * granted),
+                       captured.begin() + static_cast<std::ptrdiff_t>((silentBuffers + 1) * granted),
+                       [](std::int16_t sample) { return sample == 0; })) {
+        ++silentBuffers;
+    }
+    captured.erase(captured.begin(), captured.begin() + static_cast<std::ptrdiff_t>(silentBuffers * granted));
+    const std::size_t count = captured.size();
+    ASSERT_GE(count, 14 * static_cast<std::size_t>(SamplesPerBeat(150)));
+    const std::vector<std::int16_t> expected = SequencerFromBeat(song, bank, 6, count);
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(granted),
+                            [](std::int16_t sample) { return sample != 0; }));
+    EXPECT_EQ(FirstDifference(captured, expected), count);
 }
 
 TEST(AudioDeviceTest, AnUnknownDriverGivesNoDeviceAndAReason) {
