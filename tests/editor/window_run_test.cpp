@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +75,29 @@ protected:
 
     void Keys(const std::vector<std::string>& keys) { ASSERT_TRUE(x_->Keys(keys)); }
 
+    // The player's first `beats` beats of `song` with the bank file
+    // `bankBytes`, from its first sound on.
+    static std::vector<std::int16_t> PlayerFromFirstSound(const SongRecord& song, const ByteVector& bankBytes,
+                                                          int beats) {
+        const auto bank = ParseInstrumentBank(MemoryByteSource(bankBytes));
+        Player player(song.tempo, song, std::get<InstrumentBank>(bank));
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(player.samplesPerBeat() * beats));
+        for (std::int16_t& sample : samples) {
+            sample = player.NextSample();
+        }
+        return test::WithoutLeadingSilence(samples);
+    }
+
+    // The capture from its first sound on, once it holds `count` samples
+    // from there; fewer when it does not grow that far.
+    std::vector<std::int16_t> HeardFromFirstSound(const std::string& capture, std::size_t count) const {
+        const auto heard = [&] { return test::WithoutLeadingSilence(test::CapturedSamples(dir_ / capture)); };
+        EXPECT_TRUE(WaitFor([&] { return heard().size() >= count; })) << "the capture did not grow";
+        std::vector<std::int16_t> samples = heard();
+        samples.resize(std::min(samples.size(), count));
+        return samples;
+    }
+
     test::TempDir scratch_;
     fs::path dir_ = scratch_.path();
     fs::path editor_ = dir_ / "bin" / "melvoedit";
@@ -106,20 +130,9 @@ TEST_F(EditorWindow, KeysMakeASongThatIsSavedAndPlayedAsThePlayerPlaysIt) {
     StartEditor(song, "play.raw");
     FocusWindow("tune.mvs - melvoedit");
     Keys({"space"});
-    const ByteVector bankBytes = test::BankFileBytes(test::RampSlots());
-    const auto bank = ParseInstrumentBank(MemoryByteSource(bankBytes));
-    Player player(expected.tempo, expected, std::get<InstrumentBank>(bank));
-    std::vector<std::int16_t> reference(static_cast<std::size_t>(player.samplesPerBeat()) * 5);
-    for (std::int16_t& sample : reference) {
-        sample = player.NextSample();
-    }
-    reference = test::WithoutLeadingSilence(reference);
-    ASSERT_TRUE(WaitFor([&] {
-        return test::WithoutLeadingSilence(test::CapturedSamples(dir_ / "play.raw")).size() >= reference.size();
-    })) << "the capture did not grow";
-    const std::vector<std::int16_t> captured = test::CapturedSamples(dir_ / "play.raw");
-    std::vector<std::int16_t> heard = test::WithoutLeadingSilence(captured);
-    heard.resize(reference.size());
+    const std::vector<std::int16_t> reference =
+        PlayerFromFirstSound(expected, test::BankFileBytes(test::RampSlots()), 5);
+    const std::vector<std::int16_t> heard = HeardFromFirstSound("play.raw", reference.size());
     EXPECT_EQ(heard, reference) << "the editor plays exactly what the player plays";
     Keys({"ctrl+q"});
     EXPECT_TRUE(editorProcess_->WaitForExit(10s).has_value());
@@ -147,18 +160,8 @@ TEST_F(EditorWindow, ANewBankNamePlaysWithThatBank) {
     const SongFileImage bytes = EncodeSongFileV2(expected);
     ASSERT_EQ(test::ReadFile(song), ByteVector(bytes.begin(), bytes.end()));
 
-    const auto bank = ParseInstrumentBank(MemoryByteSource(otherBytes));
-    Player player(expected.tempo, expected, std::get<InstrumentBank>(bank));
-    std::vector<std::int16_t> reference(static_cast<std::size_t>(player.samplesPerBeat()));
-    for (std::int16_t& sample : reference) {
-        sample = player.NextSample();
-    }
-    reference = test::WithoutLeadingSilence(reference);
-    ASSERT_TRUE(WaitFor([&] {
-        return test::WithoutLeadingSilence(test::CapturedSamples(dir_ / "banked.raw")).size() >= reference.size();
-    })) << "the capture did not grow";
-    std::vector<std::int16_t> heard = test::WithoutLeadingSilence(test::CapturedSamples(dir_ / "banked.raw"));
-    heard.resize(reference.size());
+    const std::vector<std::int16_t> reference = PlayerFromFirstSound(expected, otherBytes, 1);
+    const std::vector<std::int16_t> heard = HeardFromFirstSound("banked.raw", reference.size());
     EXPECT_EQ(heard, reference) << "the song plays with the bank it names";
     Keys({"ctrl+q"});
     EXPECT_TRUE(editorProcess_->WaitForExit(10s).has_value());
