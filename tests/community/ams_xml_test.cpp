@@ -7,6 +7,7 @@
 namespace melvo::community {
 namespace {
 
+using test::BrokenCase;
 using test::ColumnText;
 using test::Expect;
 using test::FailureText;
@@ -48,15 +49,9 @@ TEST(AdvancedMarioSequencer, MeasureBeyondAnySongIsIgnored) {
     EXPECT_TRUE(score.extras.empty());
 }
 
-struct BrokenCase {
-    const char* name;
-    std::string_view xml;
-    std::string_view failure;
-};
-
 class AmsBroken : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(AmsBroken, IsRefusedWithLineAndReason) { EXPECT_EQ(FailureText(ReadAms(GetParam().xml)), GetParam().failure); }
+TEST_P(AmsBroken, IsRefusedWithLineAndReason) { EXPECT_EQ(FailureText(ReadAms(GetParam().input)), GetParam().failure); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AmsBroken,

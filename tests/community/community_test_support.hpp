@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "community/read_failure.hpp"
@@ -50,6 +51,13 @@ inline std::string FailureText(const ScoreRead& read) {
     const auto* failure = std::get_if<ReadFailure>(&read);
     return failure == nullptr ? "read" : failure->Describe();
 }
+
+// A file a reader must refuse, and the complaint it must give.
+struct BrokenCase {
+    const char* name;
+    std::string_view input;
+    std::string_view failure;
+};
 
 inline const std::filesystem::path kCommunityCorpus =
     std::filesystem::path(MELVO_SOURCE_DIR) / ".." / "shared" / "corpus" / "community";

@@ -7,6 +7,7 @@
 namespace melvo::community {
 namespace {
 
+using test::BrokenCase;
 using test::ColumnText;
 using test::Expect;
 using test::FailureText;
@@ -46,16 +47,10 @@ TEST(MarioSequencerJson, TempoMarkInFirstColumnIsTheOpeningTempo) {
     EXPECT_EQ(score.columns.size(), 2U) << "without \"end\" every column plays";
 }
 
-struct BrokenCase {
-    const char* name;
-    std::string_view json;
-    std::string_view failure;
-};
-
 class MarioSequencerJsonBroken : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(MarioSequencerJsonBroken, IsRefusedWithWhereAndWhy) {
-    EXPECT_EQ(FailureText(ReadMarioSequencerJson(GetParam().json)), GetParam().failure);
+    EXPECT_EQ(FailureText(ReadMarioSequencerJson(GetParam().input)), GetParam().failure);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 namespace melvo::community {
 namespace {
 
+using test::BrokenCase;
 using test::ColumnText;
 using test::Expect;
 using test::FailureText;
@@ -35,15 +36,9 @@ TEST(Msq, EndBeyondTheScoreAddsSilentColumnsAndAnyLineEndWorks) {
     EXPECT_EQ(score.columnsPerBar, 4);
 }
 
-struct BrokenCase {
-    const char* name;
-    std::string_view text;
-    std::string_view failure;
-};
-
 class MsqBroken : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(MsqBroken, IsRefusedWithLineAndReason) { EXPECT_EQ(FailureText(ReadMsq(GetParam().text)), GetParam().failure); }
+TEST_P(MsqBroken, IsRefusedWithLineAndReason) { EXPECT_EQ(FailureText(ReadMsq(GetParam().input)), GetParam().failure); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MsqBroken,
