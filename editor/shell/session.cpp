@@ -71,10 +71,14 @@ void Session::FindBank() {
 }
 
 // The audio thread reads the bank: the sound goes before the bank changes.
-void Session::ReloadBank() {
+void Session::StopSoundForNewBank() {
     sound_.reset();
     controller_.SetPlaying(false);
     controller_.SetPlayingBeat(-1);
+}
+
+void Session::ReloadBank() {
+    StopSoundForNewBank();
     FindBank();
     StartSound();
 }
@@ -194,11 +198,9 @@ void Session::Carry(const Request& request) {
                 controller_.SetMessage(*error);
                 break;
             }
-            sound_.reset();  // the engine holds the old bank until it goes
+            StopSoundForNewBank();
             bank_ = std::get<InstrumentBank>(std::move(bank));
             bankChosen_ = true;
-            controller_.SetPlaying(false);
-            controller_.SetPlayingBeat(-1);
             StartSound();
             controller_.SetMessage("bank " + BaseName(request.path) + " for this session");
             break;

@@ -55,6 +55,7 @@ private:
     void OpenFile(const std::string& path, bool atStart);
     void Save(const std::string& path);
     void FindBank();
+    void StopSoundForNewBank();
     void ReloadBank();
     void FollowBankName();
     void StartSound();
