@@ -9,6 +9,7 @@
 #include "tests/cli/melvo_run.hpp"
 #include "tests/states/state_fixtures.hpp"
 #include "tests/support/fixtures.hpp"
+#include "tests/support/skips.hpp"
 
 namespace melvo {
 namespace {
@@ -182,13 +183,9 @@ TEST(StateRunZsnes, InjectPatchesInPlace) {
 }
 
 TEST(StateRunCorpus, TheRealSnes9xStateRipsEmptyAndInjectsAsGzip) {
+    MELVO_REQUIRE_CORPUS();
     const fs::path real = test::CorpusStates() / "snes9x153.000";
-    if (!fs::is_regular_file(real)) {
-        if (std::getenv("MELVO_NO_SKIP") != nullptr) {
-            FAIL() << "MELVO_NO_SKIP is set, but " << real << " is not there";
-        }
-        GTEST_SKIP() << "the corpus of real states (" << test::CorpusStates() << ") is not beside the source tree";
-    }
+    ASSERT_TRUE(fs::is_regular_file(real)) << real << " is not in the corpus";
     test::TempDir dir;
     test::WriteFile(dir / "tune.mvs", test::SongFileBytes(Tune()));
     ASSERT_EQ(RunMelvo({"rip", real.string(), (dir / "empty.mvs").string()}).exitStatus, 0);

@@ -10,6 +10,7 @@
 
 #include "community/read_failure.hpp"
 #include "community/score.hpp"
+#include "tests/support/skips.hpp"
 
 namespace melvo::community::test {
 
@@ -59,17 +60,6 @@ struct BrokenCase {
     std::string_view failure;
 };
 
-inline const std::filesystem::path kCommunityCorpus =
-    std::filesystem::path(MELVO_SOURCE_DIR) / ".." / "shared" / "corpus" / "community";
+inline const std::filesystem::path kCommunityCorpus = ::melvo::test::CorpusFolder("community");
 
 }  // namespace melvo::community::test
-
-// Skips when the folder of real songs is not beside the source tree. It lies
-// outside the project and no script can install it, so this skip stands even
-// where the test command asks for every test to run.
-#define MELVO_REQUIRE_COMMUNITY_CORPUS()                                                                          \
-    do {                                                                                                          \
-        if (!std::filesystem::is_directory(::melvo::community::test::kCommunityCorpus)) {                         \
-            GTEST_SKIP() << "the real community songs are not at " << ::melvo::community::test::kCommunityCorpus; \
-        }                                                                                                         \
-    } while (false)

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "player/song_file.hpp"
+#include "tests/support/skips.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo {
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCorpus = fs::path(MELVO_SOURCE_DIR) / ".." / "shared" / "corpus" / "community";
+const fs::path kCorpus = test::CorpusFolder("community");
 
 struct Folder {
     std::string name;
@@ -45,9 +46,7 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
 }
 
 TEST(CommunityCorpus, EveryRealSongImportsOrIsRefusedWithItsReason) {
-    if (!fs::is_directory(kCorpus)) {
-        GTEST_SKIP() << "no corpus of community songs at " << kCorpus;
-    }
+    MELVO_REQUIRE_CORPUS();
     test::TempDir dir;
     for (const Folder& folder : kFolders) {
         const auto files = FilesIn(kCorpus / folder.name);
@@ -72,9 +71,7 @@ TEST(CommunityCorpus, EveryRealSongImportsOrIsRefusedWithItsReason) {
 
 // Two real files checked note for note against what they hold.
 TEST(CommunityCorpus, RealSongsGiveTheirKnownCounts) {
-    if (!fs::is_directory(kCorpus)) {
-        GTEST_SKIP() << "no corpus of community songs at " << kCorpus;
-    }
+    MELVO_REQUIRE_CORPUS();
     struct Case {
         std::string file;
         std::string placed;

@@ -50,7 +50,7 @@ struct JsonSong {
 class RealJsonSong : public ::testing::TestWithParam<JsonSong> {};
 
 TEST_P(RealJsonSong, ReadsEveryPlayedNote) {
-    MELVO_REQUIRE_COMMUNITY_CORPUS();
+    MELVO_REQUIRE_CORPUS();
     const JsonSong& expected = GetParam();
     const std::string text = ReadText(kCommunityCorpus / "marioseq-json" / expected.file);
     ASSERT_TRUE(LooksLikeMarioSequencerJson(text));
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, RealJsonSong,
                          });
 
 TEST(RealJsonSong, MikuMikuSequencerVariantIsRefused) {
-    MELVO_REQUIRE_COMMUNITY_CORPUS();
+    MELVO_REQUIRE_CORPUS();
     const std::string text = ReadText(kCommunityCorpus / "marioseq-json" / "miku_nikoniko_suite.json");
     ASSERT_TRUE(LooksLikeMarioSequencerJson(text));
     EXPECT_EQ(test::FailureText(ReadMarioSequencerJson(text)),
@@ -83,7 +83,7 @@ TEST(RealJsonSong, MikuMikuSequencerVariantIsRefused) {
 }
 
 TEST(RealScoreLink, KerbysOpeningHoldsTheNotesOfItsString) {
-    MELVO_REQUIRE_COMMUNITY_CORPUS();
+    MELVO_REQUIRE_CORPUS();
     const std::string text = ReadText(kCommunityCorpus / "msq-url" / "y0_kerby_op.query.txt");
     ASSERT_TRUE(LooksLikeScoreLink(text));
     const Score score = Expect(ReadScoreLink(text));
@@ -102,7 +102,7 @@ TEST(RealScoreLink, KerbysOpeningHoldsTheNotesOfItsString) {
 }
 
 TEST(RealScoreLink, AuntSpoonEndsAfterEightyColumnsAndPlaysOnce) {
-    MELVO_REQUIRE_COMMUNITY_CORPUS();
+    MELVO_REQUIRE_CORPUS();
     const std::string text = ReadText(kCommunityCorpus / "msq-url" / "y0_aunt_spoon.query.txt");
     ASSERT_TRUE(LooksLikeScoreLink(text));
     const Score score = Expect(ReadScoreLink(text));

@@ -243,7 +243,7 @@ TEST(ImportRun, BrokenSongIsReportedWithItsLineAndNothingIsWritten) {
 // Every real song of these formats imports with a summary; the
 // MikuMikuSequencer song, another program's variant, is refused.
 TEST(ImportRun, RealSongsImport) {
-    MELVO_REQUIRE_COMMUNITY_CORPUS();
+    MELVO_REQUIRE_CORPUS();
     const TempDir dir;
     int read = 0;
     for (const char* folder : {"marioseq-json", "msq-url"}) {

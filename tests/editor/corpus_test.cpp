@@ -11,6 +11,7 @@
 #include "editor/files/open_file.hpp"
 #include "modconv/converter_entry.hpp"
 #include "player/song_file.hpp"
+#include "tests/support/skips.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo::editor {
@@ -19,11 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(Corpus, ModulesOpenAsModmelvoConvertsThem) {
-    const fs::path corpus = fs::path(MELVO_SOURCE_DIR) / ".." / "shared" / "corpus" / "mod";
-    if (!fs::is_directory(corpus)) {
-        // The corpus is not part of the project; a clean clone has none.
-        GTEST_SKIP() << "no corpus at " << corpus;
-    }
+    MELVO_REQUIRE_CORPUS();
+    const fs::path corpus = test::CorpusFolder("mod");
     test::TempDir dir;
     int opened = 0;
     int refused = 0;

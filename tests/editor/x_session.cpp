@@ -1,4 +1,5 @@
 #include "tests/editor/x_session.hpp"
+#include "tests/support/skips.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -30,10 +31,7 @@ void RequireXTools() { RequireTools({"Xvfb", "xdotool"}); }
 void RequireTools(const std::vector<std::string>& tools) {
     for (const std::string& tool : tools) {
         if (!OnPath(tool)) {
-            if (std::getenv("MELVO_NO_SKIP") != nullptr) {
-                FAIL() << "MELVO_NO_SKIP is set, but " << tool << " is not installed";
-            }
-            GTEST_SKIP() << tool << " is not installed (scripts/run-tests installs it)";
+            MELVO_SKIP_OR_FAIL(tool + " is not installed (scripts/run-tests installs it)");
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "tests/player/empty_staves.hpp"
 #include "tests/support/fixtures.hpp"
+#include "tests/support/skips.hpp"
 
 namespace melvo {
 namespace {
@@ -389,7 +390,7 @@ TEST_F(Playback, AKeyEndsThePlayerWhileTheAudioThreadIsBlockedOnAFullConsole) {
 // leaves the terminal settings as it found them.
 TEST_F(Playback, OnATerminalOneKeyEndsItAndTheSettingsComeBack) {
     if (std::system("command -v script >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "needs script(1) from util-linux for a pseudo-terminal";
+        MELVO_SKIP_OR_FAIL("needs script(1) from util-linux for a pseudo-terminal");
     }
     SongRecord song = TestSong();
     song.title = MakeTextField("Bad\x1b[2JTitle");
@@ -427,7 +428,7 @@ TEST_F(Playback, OnATerminalOneKeyEndsItAndTheSettingsComeBack) {
 // its own way in between, so that one key still ends it.
 TEST_F(Playback, AfterCtrlZAndFgOneKeyStillEndsIt) {
     if (std::system("command -v script >/dev/null 2>&1 && command -v bash >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "needs script(1) from util-linux and bash for job control on a pseudo-terminal";
+        MELVO_SKIP_OR_FAIL("needs script(1) from util-linux and bash for job control on a pseudo-terminal");
     }
     // bash with job control (set -m), as in an interactive shell: the player
     // runs as the terminal's foreground job, stops on Ctrl-Z, and fg brings it back.

@@ -18,6 +18,7 @@
 #include "player/song_file.hpp"
 #include "tests/sound_server/pulse_server.hpp"
 #include "tests/sound_server/timing_analysis.hpp"
+#include "tests/support/skips.hpp"
 #include "tests/support/test_support.hpp"
 
 namespace melvo {
@@ -47,10 +48,7 @@ constexpr std::size_t kStreamStartSamples = kOutputRate / 50;
 // Where PulseAudio cannot start the test is skipped, except where the test
 // command asks for it to run (CI), which must not pass on nothing.
 void SkipOrFail(const std::string& why) {
-    if (std::getenv("MELVO_NO_SKIP") != nullptr) {
-        FAIL() << "MELVO_NO_SKIP is set, but: " << why;
-    }
-    GTEST_SKIP() << "PulseAudio cannot run here, so melvoplay is not tried through it: " << why;
+    MELVO_SKIP_OR_FAIL("PulseAudio cannot run here, so melvoplay is not tried through it: " + why);
 }
 
 std::vector<std::int16_t> ReadSamples(const fs::path& path) {

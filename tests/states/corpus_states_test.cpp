@@ -9,6 +9,7 @@
 #include "states/save_state.hpp"
 #include "states/zlib_streams.hpp"
 #include "tests/states/state_fixtures.hpp"
+#include "tests/support/skips.hpp"
 
 namespace melvo::states {
 namespace {
@@ -18,24 +19,12 @@ using test::ByteVector;
 
 constexpr std::uint8_t kRealTempo = 80;
 
-// The corpus file, or nothing (and the test skipped) when it is not there.
-std::optional<ByteVector> RealState(const std::string& name) {
-    const fs::path path = test::CorpusStates() / name;
-    if (fs::is_regular_file(path)) {
-        return test::ReadFile(path);
-    }
-    return std::nullopt;
-}
-
-#define REAL_STATE_OR_SKIP(variable, name)                                                              \
-    const std::optional<ByteVector> variable = RealState(name);                                         \
-    if (!variable) {                                                                                    \
-        if (std::getenv("MELVO_NO_SKIP") != nullptr) {                                                  \
-            FAIL() << "MELVO_NO_SKIP is set, but the corpus state " << name << " is not there";         \
-        }                                                                                               \
-        GTEST_SKIP() << "the corpus of real states (" << test::CorpusStates() << ") is not beside the " \
-                     << "source tree";                                                                  \
-    }
+// The corpus file; the test skips when there is no corpus, and fails when the
+// corpus is there without this file.
+#define REAL_STATE_OR_SKIP(variable, name)                                                                \
+    MELVO_REQUIRE_CORPUS();                                                                               \
+    ASSERT_TRUE(fs::is_regular_file(test::CorpusStates() / (name))) << (name) << " is not in the corpus"; \
+    const std::optional<ByteVector> variable = test::ReadFile(test::CorpusStates() / (name));
 
 DecodedState Decoded(const ByteVector& file) {
     auto decoded = DecodeState(file);

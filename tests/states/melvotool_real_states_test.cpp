@@ -8,6 +8,7 @@
 #include "player/song_file.hpp"
 #include "tests/states/state_fixtures.hpp"
 #include "tests/support/fixtures.hpp"
+#include "tests/support/skips.hpp"
 #include "tests/tool/tool_transcript.hpp"
 
 namespace melvo {
@@ -19,13 +20,9 @@ using test::ByteVector;
 class MelvotoolOnTheRealZsnesState : public ::testing::Test {
 protected:
     void SetUp() override {
+        MELVO_REQUIRE_CORPUS();
         const fs::path real = test::CorpusStates() / "zsnes151.zst";
-        if (!fs::is_regular_file(real)) {
-            if (std::getenv("MELVO_NO_SKIP") != nullptr) {
-                FAIL() << "MELVO_NO_SKIP is set, but " << real << " is not there";
-            }
-            GTEST_SKIP() << "the corpus of real states (" << test::CorpusStates() << ") is not beside the source tree";
-        }
+        ASSERT_TRUE(fs::is_regular_file(real)) << real << " is not in the corpus";
         original_ = test::ReadFile(real);
         test::WriteFile(dir_ / "s.zst", original_);
     }

@@ -6,6 +6,7 @@
 #include "formats/byte_io.hpp"
 #include "states/music_data.hpp"
 #include "states/zlib_streams.hpp"
+#include "tests/support/skips.hpp"
 
 namespace melvo::test {
 namespace {
@@ -387,8 +388,6 @@ std::vector<StateKindCase> EveryStateKind() {
     };
 }
 
-std::filesystem::path CorpusStates() {
-    return std::filesystem::path(MELVO_SOURCE_DIR) / ".." / "shared" / "corpus" / "states";
-}
+std::filesystem::path CorpusStates() { return CorpusFolder("states"); }
 
 }  // namespace melvo::test
