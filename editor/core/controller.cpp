@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "editor/view/layout.hpp"
 #include "formats/text_field.hpp"
 
 namespace melvo::editor {
@@ -119,7 +118,8 @@ std::vector<Request> Controller::Handle(const InputEvent& event) {
             break;
         case EventKind::CloseRequest:
             if (question_ == Question::None) {
-                HandleAction(Action::Quit, event, out);
+                heldAction_.reset();
+                Perform(Action::Quit, instrument_, NewMergeKey(), out);
             }
             break;
     }
@@ -134,7 +134,8 @@ void Controller::HandleKey(const InputEvent& event, std::vector<Request>& out) {
     if (!event.repeat || heldAction_ != action) {
         document_.CloseStep();  // every new key press is a step of its own
     }
-    HandleAction(*action, event, out);
+    const int instrument = *action == Action::SelectInstrument ? event.key - 'a' : instrument_;
+    Perform(*action, instrument, HeldKeyMergeKey(event, *action), out);
 }
 
 std::uint32_t Controller::HeldKeyMergeKey(const InputEvent& event, Action action) {
@@ -145,9 +146,8 @@ std::uint32_t Controller::HeldKeyMergeKey(const InputEvent& event, Action action
     return heldMergeKey_;
 }
 
-void Controller::HandleAction(Action action, const InputEvent& event, std::vector<Request>& out) {
+void Controller::Perform(Action action, int chosenInstrument, std::uint32_t mergeKey, std::vector<Request>& out) {
     const Cursor cursor = document_.cursor();
-    const std::uint32_t held = HeldKeyMergeKey(event, action);
     switch (action) {
         case Action::CursorLeft:
             MoveCursor({cursor.beat - 1, cursor.pitch});
@@ -180,32 +180,36 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
             MoveCursor({cursor.beat + 1, cursor.pitch}, true);
             break;
         case Action::SelectInstrument:
-            instrument_ = event.key - 'a';
+            instrument_ = chosenInstrument;
             tool_ = Tool::Stamp;
             break;
         case Action::PlaceNote:
-            PlaceAt(cursor, out, held);
+            PlaceAt(cursor, out, mergeKey);
             break;
         case Action::EraseNote:
-            EraseAt(cursor, out, held);
+            EraseAt(cursor, out, mergeKey);
             break;
         case Action::PlayStop:
-            playing_ = !playing_;
-            out.push_back(playing_ ? Request{RequestKind::Play, 0, 0, 0, {}} : Simple(RequestKind::Stop));
+            playing_ ? StopPlaying(out) : StartPlaying(0, out);
+            break;
+        case Action::Play:
+            StartPlaying(0, out);
+            break;
+        case Action::Stop:
+            StopPlaying(out);
             break;
         case Action::PlayFromCursor:
-            playing_ = true;
-            out.push_back({RequestKind::Play, 0, 0, cursor.beat, {}});
+            StartPlaying(cursor.beat, out);
             break;
         case Action::ToggleLoop:
             loop_ = !loop_;
             out.push_back(Simple(RequestKind::LoopChanged));
             break;
         case Action::TempoUp:
-            Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, held);
+            Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, mergeKey);
             break;
         case Action::TempoDown:
-            Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, held);
+            Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, mergeKey);
             break;
         case Action::Undo:
         case Action::Redo:
@@ -234,16 +238,16 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
             Edit([this, cursor](SongRecord& s) { return editor::PasteInsert(s, cursor.beat, clipboard_); }, out);
             break;
         case Action::InsertBeat:
-            Edit([cursor](SongRecord& s) { return editor::InsertBeat(s, cursor.beat); }, out, held);
+            Edit([cursor](SongRecord& s) { return editor::InsertBeat(s, cursor.beat); }, out, mergeKey);
             break;
         case Action::DeleteBeat:
-            Edit([cursor](SongRecord& s) { return editor::DeleteBeat(s, cursor.beat); }, out, held);
+            Edit([cursor](SongRecord& s) { return editor::DeleteBeat(s, cursor.beat); }, out, mergeKey);
             break;
         case Action::TransposeUp:
         case Action::TransposeDown: {
             const BeatRange range = SelectionOrCursorBeat();
             const int steps = action == Action::TransposeUp ? 1 : -1;
-            Edit([range, steps](SongRecord& s) { return Transpose(s, range, steps); }, out, held);
+            Edit([range, steps](SongRecord& s) { return Transpose(s, range, steps); }, out, mergeKey);
             break;
         }
         case Action::SetSelectionInstrument: {
@@ -259,6 +263,9 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
             break;
         case Action::ToggleEraser:
             tool_ = tool_ == Tool::Eraser ? Tool::Stamp : Tool::Eraser;
+            break;
+        case Action::ChooseEraser:
+            tool_ = Tool::Eraser;
             break;
         case Action::EditTitle:
             StartEditing(TextFieldId::Title);
@@ -401,55 +408,18 @@ void Controller::StopEditing() {
 
 void Controller::HandlePointerDown(const InputEvent& event, std::vector<Request>& out) {
     StopEditing();
-    const Hit hit = HitTest(event.x, event.y, firstBeat_);
+    const Hit& hit = event.hit;
     switch (hit.kind) {
-        case HitKind::StaffCell: {
-            const Cursor cell{hit.beat, hit.pitch};
+        case HitKind::StaffCell:
             document_.CloseStep();
             dragButton_ = event.button;
-            dragCell_ = cell;
             dragMergeKey_ = NewMergeKey();
-            MoveCursor(cell);
-            if (event.button == PointerButton::Left && tool_ == Tool::Stamp) {
-                PlaceAt(cell, out, dragMergeKey_);
-            } else {
-                EraseAt(cell, out, dragMergeKey_);
+            PaintAt({hit.beat, hit.pitch}, out);
+            break;
+        case HitKind::Control:
+            if (const std::optional<Action> action = ActionForControl(hit.control)) {
+                Perform(*action, hit.index, NewMergeKey(), out);
             }
-            break;
-        }
-        case HitKind::Instrument:
-            instrument_ = hit.value;
-            tool_ = Tool::Stamp;
-            break;
-        case HitKind::Eraser:
-            tool_ = Tool::Eraser;
-            break;
-        case HitKind::Play:
-            playing_ = true;
-            out.push_back({RequestKind::Play, 0, 0, 0, {}});
-            break;
-        case HitKind::Stop:
-            playing_ = false;
-            out.push_back(Simple(RequestKind::Stop));
-            break;
-        case HitKind::Loop:
-            loop_ = !loop_;
-            out.push_back(Simple(RequestKind::LoopChanged));
-            break;
-        case HitKind::TempoUp:
-            Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, NewMergeKey());
-            break;
-        case HitKind::TempoDown:
-            Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, NewMergeKey());
-            break;
-        case HitKind::TitleField:
-            StartEditing(TextFieldId::Title);
-            break;
-        case HitKind::AuthorField:
-            StartEditing(TextFieldId::Author);
-            break;
-        case HitKind::BankField:
-            StartEditing(TextFieldId::BankName);
             break;
         case HitKind::ScrollBar:
             ScrollTo(hit.beat - kVisibleBeats / 2);
@@ -460,24 +430,26 @@ void Controller::HandlePointerDown(const InputEvent& event, std::vector<Request>
 }
 
 void Controller::HandlePointerMove(const InputEvent& event, std::vector<Request>& out) {
-    if (!dragButton_) {
-        return;
+    if (dragButton_ && event.hit.kind == HitKind::StaffCell && dragCell_ != Cursor{event.hit.beat, event.hit.pitch}) {
+        PaintAt({event.hit.beat, event.hit.pitch}, out);
     }
-    const Hit hit = HitTest(event.x, event.y, firstBeat_);
-    if (hit.kind != HitKind::StaffCell) {
-        return;
-    }
-    const Cursor cell{hit.beat, hit.pitch};
-    if (dragCell_ == cell) {
-        return;
-    }
+}
+
+void Controller::PaintAt(Cursor cell, std::vector<Request>& out) {
     dragCell_ = cell;
     MoveCursor(cell);
-    if (*dragButton_ == PointerButton::Left && tool_ == Tool::Stamp) {
-        PlaceAt(cell, out, dragMergeKey_);
-    } else {
-        EraseAt(cell, out, dragMergeKey_);
-    }
+    const bool place = *dragButton_ == PointerButton::Left && tool_ == Tool::Stamp;
+    Perform(place ? Action::PlaceNote : Action::EraseNote, instrument_, dragMergeKey_, out);
+}
+
+void Controller::StartPlaying(int fromBeat, std::vector<Request>& out) {
+    playing_ = true;
+    out.push_back({RequestKind::Play, 0, 0, fromBeat, {}});
+}
+
+void Controller::StopPlaying(std::vector<Request>& out) {
+    playing_ = false;
+    out.push_back(Simple(RequestKind::Stop));
 }
 
 bool Controller::Edit(const std::function<EditResult(SongRecord&)>& edit, std::vector<Request>& out,
