@@ -354,18 +354,11 @@ void Controller::HandleFieldKey(const InputEvent& event) {
     if (event.key == kKeyEnter || event.key == kKeyEscape || event.key == kKeyTab) {
         StopEditing();
     } else if (event.key == kKeyBackspace) {
-        const TextFieldId field = editing_;
-        std::vector<Request> ignored;
-        Edit(
-            [field](SongRecord& s) {
-                std::string text = FieldText(FieldOf(s, field));
-                if (!text.empty()) {
-                    text.pop_back();
-                }
-                FieldOf(s, field) = MakeTextField(text);
-                return EditResult{};
-            },
-            ignored, fieldMergeKey_);
+        ChangeFieldText([](std::string& value) {
+            if (!value.empty()) {
+                value.pop_back();
+            }
+        });
     }
 }
 
@@ -377,16 +370,22 @@ void Controller::HandleText(const std::string& text) {
     if (editing_ == TextFieldId::None) {
         return;
     }
-    const TextFieldId field = editing_;
-    std::vector<Request> ignored;
-    Edit(
-        [field, &text](SongRecord& s) {
-            std::string value = FieldText(FieldOf(s, field));
-            for (const char c : text) {
-                if (IsPrintable(c) && value.size() < kTextFieldSize) {
-                    value += c;
-                }
+    ChangeFieldText([&text](std::string& value) {
+        for (const char c : text) {
+            if (IsPrintable(c) && value.size() < kTextFieldSize) {
+                value += c;
             }
+        }
+    });
+}
+
+void Controller::ChangeFieldText(const std::function<void(std::string&)>& change) {
+    const TextFieldId field = editing_;
+    std::vector<Request> ignored;  // the sound does not follow a name being typed
+    Edit(
+        [field, &change](SongRecord& s) {
+            std::string value = FieldText(FieldOf(s, field));
+            change(value);
             FieldOf(s, field) = MakeTextField(value);
             return EditResult{};
         },

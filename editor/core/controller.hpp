@@ -93,6 +93,8 @@ private:
     void StartPlaying(int fromBeat, std::vector<Request>& out);
     void StopPlaying(std::vector<Request>& out);
     void HandleText(const std::string& text);
+    // The text of the field being edited, changed as one step with the rest of its typing.
+    void ChangeFieldText(const std::function<void(std::string&)>& change);
     void Ask(Question question, std::string prompt);
     void StartEditing(TextFieldId field);
     void StopEditing();
