@@ -190,7 +190,11 @@ void Controller::Perform(Action action, int chosenInstrument, std::uint32_t merg
             EraseAt(cursor, out, mergeKey);
             break;
         case Action::PlayStop:
-            playing_ ? StopPlaying(out) : StartPlaying(0, out);
+            if (playing_) {
+                StopPlaying(out);
+            } else {
+                StartPlaying(0, out);
+            }
             break;
         case Action::Play:
             StartPlaying(0, out);
