@@ -70,6 +70,18 @@ std::vector<Request> Controller::DropFile(const std::string& path) {
 
 void Controller::AskAboutRecovery(std::string what) { Ask(Question::Recovery, std::move(what)); }
 
+void Controller::AskForFileName(Action action) {
+    if (action == Action::Open) {
+        Ask(Question::Open, dirty() ? "Open (unsaved changes are lost): " : "Open: ");
+    } else if (action == Action::Export) {
+        Ask(Question::Export, "Export to (.wav .flac .ogg .mid): ");
+    } else if (action == Action::ChooseBank) {
+        Ask(Question::ChooseBank, "Bank file for this session: ");
+    } else {
+        Ask(Question::SaveAs, "Save as: ");
+    }
+}
+
 void Controller::Ask(Question question, std::string prompt) {
     StopEditing();
     question_ = question;
@@ -272,32 +284,24 @@ void Controller::Perform(Action action, int chosenInstrument, std::uint32_t merg
             tool_ = Tool::Eraser;
             break;
         case Action::EditTitle:
-            StartEditing(TextFieldId::Title);
-            break;
         case Action::EditAuthor:
-            StartEditing(TextFieldId::Author);
-            break;
         case Action::EditBankName:
-            StartEditing(TextFieldId::BankName);
+            StartEditing(action == Action::EditTitle    ? TextFieldId::Title
+                         : action == Action::EditAuthor ? TextFieldId::Author
+                                                        : TextFieldId::BankName);
             break;
         case Action::Save:
             if (hasFile_) {
                 out.push_back(Simple(RequestKind::Save));
-            } else {
-                Ask(Question::SaveAs, "Save as: ");
+                break;
             }
+            AskForFileName(Action::SaveAs);
             break;
         case Action::SaveAs:
-            Ask(Question::SaveAs, "Save as: ");
-            break;
         case Action::Open:
-            Ask(Question::Open, dirty() ? "Open (unsaved changes are lost): " : "Open: ");
-            break;
         case Action::Export:
-            Ask(Question::Export, "Export to (.wav .flac .ogg .mid): ");
-            break;
         case Action::ChooseBank:
-            Ask(Question::ChooseBank, "Bank file for this session: ");
+            AskForFileName(action);
             break;
         case Action::Quit:
             if (dirty()) {
@@ -516,28 +520,24 @@ BeatRange Controller::SelectionOrCursorBeat() const {
 }
 
 ViewModel Controller::View() const {
-    ViewModel view;
-    view.song = &song();
-    view.cursor = document_.cursor();
-    if (selectionAnchor_) {
-        view.selection = SelectionOrCursorBeat();
-    }
-    view.instrument = instrument_;
-    view.tool = tool_;
-    view.firstBeat = firstBeat_;
-    view.playingBeat = playingBeat_;
-    view.playing = playing_;
-    view.loop = loop_;
-    view.dirty = dirty();
-    view.help = help_;
-    view.editing = editing_;
-    view.refusedCell = refusedCell_;
-    view.message = message_;
-    view.fileName = fileName_;
-    if (question_ != Question::None) {
-        view.prompt = questionPrompt_ + answer_;
-    }
-    return view;
+    return {
+        .song = &song(),
+        .cursor = document_.cursor(),
+        .selection = selectionAnchor_ ? std::optional(SelectionOrCursorBeat()) : std::nullopt,
+        .instrument = instrument_,
+        .tool = tool_,
+        .firstBeat = firstBeat_,
+        .playingBeat = playingBeat_,
+        .playing = playing_,
+        .loop = loop_,
+        .dirty = dirty(),
+        .help = help_,
+        .editing = editing_,
+        .refusedCell = refusedCell_,
+        .fileName = fileName_,
+        .message = message_,
+        .prompt = question_ != Question::None ? questionPrompt_ + answer_ : std::string(),
+    };
 }
 
 }  // namespace melvo::editor

@@ -96,6 +96,8 @@ private:
     // The text of the field being edited, changed as one step with the rest of its typing.
     void ChangeFieldText(const std::function<void(std::string&)>& change);
     void Ask(Question question, std::string prompt);
+    // The question of SaveAs, Open, Export or ChooseBank: a file name to type.
+    void AskForFileName(Action action);
     void StartEditing(TextFieldId field);
     void StopEditing();
 
