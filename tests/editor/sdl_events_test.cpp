@@ -10,48 +10,47 @@
 namespace melvo::editor {
 namespace {
 
-SDL_Event Button(Uint32 type, Uint8 button, int x, int y) {
+// A press or release of `button` at (x, y), or a move there with `held` buttons down.
+SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button, Uint32 held = 0) {
     SDL_Event event{};
     event.type = type;
-    event.button.button = button;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-SDL_Event Motion(int x, int y, Uint32 state) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    event.motion.state = state;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.state = held;
+    } else {
+        event.button.button = button;
+        event.button.x = x;
+        event.button.y = y;
+    }
     return event;
 }
 
 TEST(SdlEvents, PointerEventsCarryWhatTheyHitOnTheScrolledStaff) {
     const int x = BeatLeftX(83, 80) + 2;
     const int y = PitchCentreY(4);
-    const auto down = TranslateEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, x, y), 80);
+    const auto down = TranslateEvent(Mouse(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_RIGHT), 80);
     ASSERT_TRUE(down);
     EXPECT_EQ(down->kind, EventKind::PointerDown);
     EXPECT_EQ(down->hit, Hit::Cell(83, 4));
     EXPECT_EQ(down->button, PointerButton::Right);
-    const auto atStart = TranslateEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y), 0);
+    const auto atStart = TranslateEvent(Mouse(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_LEFT), 0);
     ASSERT_TRUE(atStart);
     EXPECT_EQ(atStart->hit, Hit::Cell(3, 4)) << "the same pixel, another screen";
 
     const auto play =
-        TranslateEvent(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kPlayButton.x + 1, kPlayButton.y + 1), 0);
+        TranslateEvent(Mouse(SDL_MOUSEBUTTONUP, kPlayButton.x + 1, kPlayButton.y + 1, SDL_BUTTON_LEFT), 0);
     ASSERT_TRUE(play);
     EXPECT_EQ(play->kind, EventKind::PointerUp);
     EXPECT_EQ(play->hit, Hit::On(Control::Play));
 
-    const auto drag = TranslateEvent(Motion(x, y, SDL_BUTTON_LMASK), 16);
+    const auto drag = TranslateEvent(Mouse(SDL_MOUSEMOTION, x, y, 0, SDL_BUTTON_LMASK), 16);
     ASSERT_TRUE(drag);
     EXPECT_EQ(drag->kind, EventKind::PointerMove);
     EXPECT_EQ(drag->hit, Hit::Cell(19, 4));
-    EXPECT_FALSE(TranslateEvent(Motion(x, y, 0), 0)) << "a pointer moving with no button held is no gesture";
-    EXPECT_FALSE(TranslateEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, x, y), 0));
+    EXPECT_FALSE(TranslateEvent(Mouse(SDL_MOUSEMOTION, x, y, 0), 0))
+        << "a pointer moving with no button held is no gesture";
+    EXPECT_FALSE(TranslateEvent(Mouse(SDL_MOUSEBUTTONDOWN, x, y, SDL_BUTTON_MIDDLE), 0));
 }
 
 TEST(SdlEvents, KeysAndModifiers) {
