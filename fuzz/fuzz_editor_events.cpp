@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const melvo::SongRecord start = melvo::EmptySong(150);
     Controller controller(start);
     Canvas canvas(kCanvasWidth, kCanvasHeight);
-    for (const InputEvent& event : melvo::fuzz::DecodeEditorEvents({data, size})) {
-        controller.Handle(event);
+    for (const melvo::fuzz::EditorEvent& event : melvo::fuzz::DecodeEditorEvents({data, size})) {
+        controller.Handle(event.For(controller.firstBeat()));
         if (!Valid(controller)) {
             __builtin_trap();
         }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "editor/view/layout.hpp"
 #include "formats/text_field.hpp"
 
 namespace melvo::editor {
@@ -71,6 +70,18 @@ std::vector<Request> Controller::DropFile(const std::string& path) {
 
 void Controller::AskAboutRecovery(std::string what) { Ask(Question::Recovery, std::move(what)); }
 
+void Controller::AskForFileName(Action action) {
+    if (action == Action::Open) {
+        Ask(Question::Open, dirty() ? "Open (unsaved changes are lost): " : "Open: ");
+    } else if (action == Action::Export) {
+        Ask(Question::Export, "Export to (.wav .flac .ogg .mid): ");
+    } else if (action == Action::ChooseBank) {
+        Ask(Question::ChooseBank, "Bank file for this session: ");
+    } else {
+        Ask(Question::SaveAs, "Save as: ");
+    }
+}
+
 void Controller::Ask(Question question, std::string prompt) {
     StopEditing();
     question_ = question;
@@ -119,7 +130,8 @@ std::vector<Request> Controller::Handle(const InputEvent& event) {
             break;
         case EventKind::CloseRequest:
             if (question_ == Question::None) {
-                HandleAction(Action::Quit, event, out);
+                heldAction_.reset();
+                Perform(Action::Quit, instrument_, NewMergeKey(), out);
             }
             break;
     }
@@ -134,7 +146,8 @@ void Controller::HandleKey(const InputEvent& event, std::vector<Request>& out) {
     if (!event.repeat || heldAction_ != action) {
         document_.CloseStep();  // every new key press is a step of its own
     }
-    HandleAction(*action, event, out);
+    const int instrument = *action == Action::SelectInstrument ? event.key - 'a' : instrument_;
+    Perform(*action, instrument, HeldKeyMergeKey(event, *action), out);
 }
 
 std::uint32_t Controller::HeldKeyMergeKey(const InputEvent& event, Action action) {
@@ -145,9 +158,8 @@ std::uint32_t Controller::HeldKeyMergeKey(const InputEvent& event, Action action
     return heldMergeKey_;
 }
 
-void Controller::HandleAction(Action action, const InputEvent& event, std::vector<Request>& out) {
+void Controller::Perform(Action action, int chosenInstrument, std::uint32_t mergeKey, std::vector<Request>& out) {
     const Cursor cursor = document_.cursor();
-    const std::uint32_t held = HeldKeyMergeKey(event, action);
     switch (action) {
         case Action::CursorLeft:
             MoveCursor({cursor.beat - 1, cursor.pitch});
@@ -180,32 +192,40 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
             MoveCursor({cursor.beat + 1, cursor.pitch}, true);
             break;
         case Action::SelectInstrument:
-            instrument_ = event.key - 'a';
+            instrument_ = chosenInstrument;
             tool_ = Tool::Stamp;
             break;
         case Action::PlaceNote:
-            PlaceAt(cursor, out, held);
+            PlaceAt(cursor, out, mergeKey);
             break;
         case Action::EraseNote:
-            EraseAt(cursor, out, held);
+            EraseAt(cursor, out, mergeKey);
             break;
         case Action::PlayStop:
-            playing_ = !playing_;
-            out.push_back(playing_ ? Request{RequestKind::Play, 0, 0, 0, {}} : Simple(RequestKind::Stop));
+            if (playing_) {
+                StopPlaying(out);
+            } else {
+                StartPlaying(0, out);
+            }
+            break;
+        case Action::Play:
+            StartPlaying(0, out);
+            break;
+        case Action::Stop:
+            StopPlaying(out);
             break;
         case Action::PlayFromCursor:
-            playing_ = true;
-            out.push_back({RequestKind::Play, 0, 0, cursor.beat, {}});
+            StartPlaying(cursor.beat, out);
             break;
         case Action::ToggleLoop:
             loop_ = !loop_;
             out.push_back(Simple(RequestKind::LoopChanged));
             break;
         case Action::TempoUp:
-            Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, held);
+            Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, mergeKey);
             break;
         case Action::TempoDown:
-            Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, held);
+            Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, mergeKey);
             break;
         case Action::Undo:
         case Action::Redo:
@@ -234,16 +254,16 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
             Edit([this, cursor](SongRecord& s) { return editor::PasteInsert(s, cursor.beat, clipboard_); }, out);
             break;
         case Action::InsertBeat:
-            Edit([cursor](SongRecord& s) { return editor::InsertBeat(s, cursor.beat); }, out, held);
+            Edit([cursor](SongRecord& s) { return editor::InsertBeat(s, cursor.beat); }, out, mergeKey);
             break;
         case Action::DeleteBeat:
-            Edit([cursor](SongRecord& s) { return editor::DeleteBeat(s, cursor.beat); }, out, held);
+            Edit([cursor](SongRecord& s) { return editor::DeleteBeat(s, cursor.beat); }, out, mergeKey);
             break;
         case Action::TransposeUp:
         case Action::TransposeDown: {
             const BeatRange range = SelectionOrCursorBeat();
             const int steps = action == Action::TransposeUp ? 1 : -1;
-            Edit([range, steps](SongRecord& s) { return Transpose(s, range, steps); }, out, held);
+            Edit([range, steps](SongRecord& s) { return Transpose(s, range, steps); }, out, mergeKey);
             break;
         }
         case Action::SetSelectionInstrument: {
@@ -260,33 +280,28 @@ void Controller::HandleAction(Action action, const InputEvent& event, std::vecto
         case Action::ToggleEraser:
             tool_ = tool_ == Tool::Eraser ? Tool::Stamp : Tool::Eraser;
             break;
+        case Action::ChooseEraser:
+            tool_ = Tool::Eraser;
+            break;
         case Action::EditTitle:
-            StartEditing(TextFieldId::Title);
-            break;
         case Action::EditAuthor:
-            StartEditing(TextFieldId::Author);
-            break;
         case Action::EditBankName:
-            StartEditing(TextFieldId::BankName);
+            StartEditing(action == Action::EditTitle    ? TextFieldId::Title
+                         : action == Action::EditAuthor ? TextFieldId::Author
+                                                        : TextFieldId::BankName);
             break;
         case Action::Save:
             if (hasFile_) {
                 out.push_back(Simple(RequestKind::Save));
-            } else {
-                Ask(Question::SaveAs, "Save as: ");
+                break;
             }
+            AskForFileName(Action::SaveAs);
             break;
         case Action::SaveAs:
-            Ask(Question::SaveAs, "Save as: ");
-            break;
         case Action::Open:
-            Ask(Question::Open, dirty() ? "Open (unsaved changes are lost): " : "Open: ");
-            break;
         case Action::Export:
-            Ask(Question::Export, "Export to (.wav .flac .ogg .mid): ");
-            break;
         case Action::ChooseBank:
-            Ask(Question::ChooseBank, "Bank file for this session: ");
+            AskForFileName(action);
             break;
         case Action::Quit:
             if (dirty()) {
@@ -347,18 +362,11 @@ void Controller::HandleFieldKey(const InputEvent& event) {
     if (event.key == kKeyEnter || event.key == kKeyEscape || event.key == kKeyTab) {
         StopEditing();
     } else if (event.key == kKeyBackspace) {
-        const TextFieldId field = editing_;
-        std::vector<Request> ignored;
-        Edit(
-            [field](SongRecord& s) {
-                std::string text = FieldText(FieldOf(s, field));
-                if (!text.empty()) {
-                    text.pop_back();
-                }
-                FieldOf(s, field) = MakeTextField(text);
-                return EditResult{};
-            },
-            ignored, fieldMergeKey_);
+        ChangeFieldText([](std::string& value) {
+            if (!value.empty()) {
+                value.pop_back();
+            }
+        });
     }
 }
 
@@ -370,16 +378,22 @@ void Controller::HandleText(const std::string& text) {
     if (editing_ == TextFieldId::None) {
         return;
     }
-    const TextFieldId field = editing_;
-    std::vector<Request> ignored;
-    Edit(
-        [field, &text](SongRecord& s) {
-            std::string value = FieldText(FieldOf(s, field));
-            for (const char c : text) {
-                if (IsPrintable(c) && value.size() < kTextFieldSize) {
-                    value += c;
-                }
+    ChangeFieldText([&text](std::string& value) {
+        for (const char c : text) {
+            if (IsPrintable(c) && value.size() < kTextFieldSize) {
+                value += c;
             }
+        }
+    });
+}
+
+void Controller::ChangeFieldText(const std::function<void(std::string&)>& change) {
+    const TextFieldId field = editing_;
+    std::vector<Request> ignored;  // the sound does not follow a name being typed
+    Edit(
+        [field, &change](SongRecord& s) {
+            std::string value = FieldText(FieldOf(s, field));
+            change(value);
             FieldOf(s, field) = MakeTextField(value);
             return EditResult{};
         },
@@ -401,55 +415,18 @@ void Controller::StopEditing() {
 
 void Controller::HandlePointerDown(const InputEvent& event, std::vector<Request>& out) {
     StopEditing();
-    const Hit hit = HitTest(event.x, event.y, firstBeat_);
+    const Hit& hit = event.hit;
     switch (hit.kind) {
-        case HitKind::StaffCell: {
-            const Cursor cell{hit.beat, hit.pitch};
+        case HitKind::StaffCell:
             document_.CloseStep();
             dragButton_ = event.button;
-            dragCell_ = cell;
             dragMergeKey_ = NewMergeKey();
-            MoveCursor(cell);
-            if (event.button == PointerButton::Left && tool_ == Tool::Stamp) {
-                PlaceAt(cell, out, dragMergeKey_);
-            } else {
-                EraseAt(cell, out, dragMergeKey_);
+            PaintAt({hit.beat, hit.pitch}, out);
+            break;
+        case HitKind::Control:
+            if (const std::optional<Action> action = ActionForControl(hit.control)) {
+                Perform(*action, hit.index, NewMergeKey(), out);
             }
-            break;
-        }
-        case HitKind::Instrument:
-            instrument_ = hit.value;
-            tool_ = Tool::Stamp;
-            break;
-        case HitKind::Eraser:
-            tool_ = Tool::Eraser;
-            break;
-        case HitKind::Play:
-            playing_ = true;
-            out.push_back({RequestKind::Play, 0, 0, 0, {}});
-            break;
-        case HitKind::Stop:
-            playing_ = false;
-            out.push_back(Simple(RequestKind::Stop));
-            break;
-        case HitKind::Loop:
-            loop_ = !loop_;
-            out.push_back(Simple(RequestKind::LoopChanged));
-            break;
-        case HitKind::TempoUp:
-            Edit([](SongRecord& s) { return StepTempo(s, 1); }, out, NewMergeKey());
-            break;
-        case HitKind::TempoDown:
-            Edit([](SongRecord& s) { return StepTempo(s, -1); }, out, NewMergeKey());
-            break;
-        case HitKind::TitleField:
-            StartEditing(TextFieldId::Title);
-            break;
-        case HitKind::AuthorField:
-            StartEditing(TextFieldId::Author);
-            break;
-        case HitKind::BankField:
-            StartEditing(TextFieldId::BankName);
             break;
         case HitKind::ScrollBar:
             ScrollTo(hit.beat - kVisibleBeats / 2);
@@ -460,24 +437,26 @@ void Controller::HandlePointerDown(const InputEvent& event, std::vector<Request>
 }
 
 void Controller::HandlePointerMove(const InputEvent& event, std::vector<Request>& out) {
-    if (!dragButton_) {
-        return;
+    if (dragButton_ && event.hit.kind == HitKind::StaffCell && dragCell_ != Cursor{event.hit.beat, event.hit.pitch}) {
+        PaintAt({event.hit.beat, event.hit.pitch}, out);
     }
-    const Hit hit = HitTest(event.x, event.y, firstBeat_);
-    if (hit.kind != HitKind::StaffCell) {
-        return;
-    }
-    const Cursor cell{hit.beat, hit.pitch};
-    if (dragCell_ == cell) {
-        return;
-    }
+}
+
+void Controller::PaintAt(Cursor cell, std::vector<Request>& out) {
     dragCell_ = cell;
     MoveCursor(cell);
-    if (*dragButton_ == PointerButton::Left && tool_ == Tool::Stamp) {
-        PlaceAt(cell, out, dragMergeKey_);
-    } else {
-        EraseAt(cell, out, dragMergeKey_);
-    }
+    const bool place = *dragButton_ == PointerButton::Left && tool_ == Tool::Stamp;
+    Perform(place ? Action::PlaceNote : Action::EraseNote, instrument_, dragMergeKey_, out);
+}
+
+void Controller::StartPlaying(int fromBeat, std::vector<Request>& out) {
+    playing_ = true;
+    out.push_back({RequestKind::Play, 0, 0, fromBeat, {}});
+}
+
+void Controller::StopPlaying(std::vector<Request>& out) {
+    playing_ = false;
+    out.push_back(Simple(RequestKind::Stop));
 }
 
 bool Controller::Edit(const std::function<EditResult(SongRecord&)>& edit, std::vector<Request>& out,
@@ -541,28 +520,24 @@ BeatRange Controller::SelectionOrCursorBeat() const {
 }
 
 ViewModel Controller::View() const {
-    ViewModel view;
-    view.song = &song();
-    view.cursor = document_.cursor();
-    if (selectionAnchor_) {
-        view.selection = SelectionOrCursorBeat();
-    }
-    view.instrument = instrument_;
-    view.tool = tool_;
-    view.firstBeat = firstBeat_;
-    view.playingBeat = playingBeat_;
-    view.playing = playing_;
-    view.loop = loop_;
-    view.dirty = dirty();
-    view.help = help_;
-    view.editing = editing_;
-    view.refusedCell = refusedCell_;
-    view.message = message_;
-    view.fileName = fileName_;
-    if (question_ != Question::None) {
-        view.prompt = questionPrompt_ + answer_;
-    }
-    return view;
+    return {
+        .song = &song(),
+        .cursor = document_.cursor(),
+        .selection = selectionAnchor_ ? std::optional(SelectionOrCursorBeat()) : std::nullopt,
+        .instrument = instrument_,
+        .tool = tool_,
+        .firstBeat = firstBeat_,
+        .playingBeat = playingBeat_,
+        .playing = playing_,
+        .loop = loop_,
+        .dirty = dirty(),
+        .help = help_,
+        .editing = editing_,
+        .refusedCell = refusedCell_,
+        .fileName = fileName_,
+        .message = message_,
+        .prompt = question_ != Question::None ? questionPrompt_ + answer_ : std::string(),
+    };
 }
 
 }  // namespace melvo::editor

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/core/action_table.hpp"
 #include "editor/core/document.hpp"
 #include "editor/core/input_event.hpp"
-#include "editor/core/key_table.hpp"
-#include "editor/view/view_model.hpp"
+#include "editor/core/view_model.hpp"
 
 namespace melvo::editor {
 
@@ -79,13 +80,25 @@ private:
     enum class Question { None, SaveAs, Open, Export, ChooseBank, QuitUnsaved, OpenUnsaved, Recovery };
 
     void HandleKey(const InputEvent& event, std::vector<Request>& out);
-    void HandleAction(Action action, const InputEvent& event, std::vector<Request>& out);
+    // Does what the action table's `action` stands for, whichever key or
+    // control reached it. `chosenInstrument` is the one SelectInstrument picks;
+    // edits join the open step with `mergeKey`.
+    void Perform(Action action, int chosenInstrument, std::uint32_t mergeKey, std::vector<Request>& out);
     void HandleQuestionKey(const InputEvent& event, std::vector<Request>& out);
     void HandleFieldKey(const InputEvent& event);
     void HandlePointerDown(const InputEvent& event, std::vector<Request>& out);
     void HandlePointerMove(const InputEvent& event, std::vector<Request>& out);
+    // A pointer gesture on the staff: the cursor to the cell, then a note
+    // placed or erased there as the keys would.
+    void PaintAt(Cursor cell, std::vector<Request>& out);
+    void StartPlaying(int fromBeat, std::vector<Request>& out);
+    void StopPlaying(std::vector<Request>& out);
     void HandleText(const std::string& text);
+    // The text of the field being edited, changed as one step with the rest of its typing.
+    void ChangeFieldText(const std::function<void(std::string&)>& change);
     void Ask(Question question, std::string prompt);
+    // The question of SaveAs, Open, Export or ChooseBank: a file name to type.
+    void AskForFileName(Action action);
     void StartEditing(TextFieldId field);
     void StopEditing();
 

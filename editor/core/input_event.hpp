@@ -1,10 +1,12 @@
-// Input as the controller sees it: keys by their own codes, the pointer at
-// logical canvas coordinates, typed text. The shell turns the window
-// system's events into these.
+// Input as the controller sees it: keys by their own codes, the pointer by
+// what it is on, typed text. The shell turns the window system's events
+// into these, hit-testing the pointer against the picture it shows.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "editor/core/hit.hpp"
 
 namespace melvo::editor {
 
@@ -50,8 +52,7 @@ struct InputEvent {
     int key = kKeyNone;
     unsigned modifiers = kModNone;
     bool repeat = false;  // a held key's repetition
-    int x = 0;            // canvas pixel
-    int y = 0;
+    Hit hit;              // what the pointer is on
     PointerButton button = PointerButton::Left;
     int wheel = 0;  // steps; positive scrolls toward the song's end
     std::string text;
@@ -63,11 +64,10 @@ struct InputEvent {
         event.repeat = repeat;
         return event;
     }
-    static InputEvent Pointer(EventKind kind, int x, int y, PointerButton button = PointerButton::Left) {
+    static InputEvent Pointer(EventKind kind, Hit hit, PointerButton button = PointerButton::Left) {
         InputEvent event;
         event.kind = kind;
-        event.x = x;
-        event.y = y;
+        event.hit = hit;
         event.button = button;
         return event;
     }

@@ -179,7 +179,8 @@ int Run(const std::string& path, const char* argv0, bool messagesReachUser) {
                         session.Drop(event.drop.file);
                         SDL_free(event.drop.file);
                         redraw = true;
-                    } else if (const auto input = melvo::editor::TranslateEvent(event)) {
+                    } else if (const auto input =
+                                   melvo::editor::TranslateEvent(event, session.controller().firstBeat())) {
                         running = session.Handle(*input) && running;
                         redraw = true;
                     }

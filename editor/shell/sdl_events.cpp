@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "editor/view/layout.hpp"
+
 namespace melvo::editor {
 namespace {
 
@@ -49,7 +51,7 @@ unsigned ModifiersOf(Uint16 mod) {
 
 }  // namespace
 
-std::optional<InputEvent> TranslateEvent(const SDL_Event& event) {
+std::optional<InputEvent> TranslateEvent(const SDL_Event& event, int firstBeat) {
     switch (event.type) {
         case SDL_QUIT: {
             InputEvent close;
@@ -74,15 +76,15 @@ std::optional<InputEvent> TranslateEvent(const SDL_Event& event) {
             if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) {
                 return std::nullopt;
             }
-            return InputEvent::Pointer(
-                event.type == SDL_MOUSEBUTTONDOWN ? EventKind::PointerDown : EventKind::PointerUp, event.button.x,
-                event.button.y, event.button.button == SDL_BUTTON_LEFT ? PointerButton::Left : PointerButton::Right);
+            return PointerEventAt(event.type == SDL_MOUSEBUTTONDOWN ? EventKind::PointerDown : EventKind::PointerUp,
+                                  event.button.x, event.button.y, firstBeat,
+                                  event.button.button == SDL_BUTTON_LEFT ? PointerButton::Left : PointerButton::Right);
         }
         case SDL_MOUSEMOTION:
             if (event.motion.state == 0) {
                 return std::nullopt;
             }
-            return InputEvent::Pointer(EventKind::PointerMove, event.motion.x, event.motion.y);
+            return PointerEventAt(EventKind::PointerMove, event.motion.x, event.motion.y, firstBeat);
         case SDL_MOUSEWHEEL: {
             InputEvent wheel;
             wheel.kind = EventKind::Wheel;

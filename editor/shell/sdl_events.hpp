@@ -1,4 +1,5 @@
-// SDL2's events turned into the controller's input events.
+// SDL2's events turned into the controller's input events; a pointer event
+// carries what lies under it on the picture.
 #pragma once
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 
 namespace melvo::editor {
 
-std::optional<InputEvent> TranslateEvent(const SDL_Event& event);
+// `firstBeat`: the first beat the staff shows now, for the hit test.
+std::optional<InputEvent> TranslateEvent(const SDL_Event& event, int firstBeat);
 
 }  // namespace melvo::editor

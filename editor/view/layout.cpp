@@ -9,33 +9,38 @@ Hit HitTest(int x, int y, int firstBeat) {
     if (kStaffArea.Contains(x, y)) {
         const int beat = firstBeat + (x - kStaffLeft) / kBeatWidth;
         const int pitch = 13 - (y - kStaffTop) / kPitchRowHeight;
-        return beat <= 95 ? Hit{HitKind::StaffCell, beat, pitch, 0} : Hit{};
+        return beat <= 95 ? Hit::Cell(beat, pitch) : Hit{};
     }
     if (kScrollBar.Contains(x, y)) {
-        return {HitKind::ScrollBar, (x - kScrollBar.x) * 96 / kScrollBar.w, 0, 0};
+        return Hit::Bar((x - kScrollBar.x) * 96 / kScrollBar.w);
     }
     for (int i = 0; i < 15; ++i) {
         if (PaletteButton(i).Contains(x, y)) {
-            return {HitKind::Instrument, 0, 0, i};
+            return Hit::On(Control::Instrument, i);
         }
     }
-    static constexpr std::array<std::pair<Rect, HitKind>, 9> kControls = {{
-        {kEraserButton, HitKind::Eraser},
-        {kPlayButton, HitKind::Play},
-        {kStopButton, HitKind::Stop},
-        {kLoopButton, HitKind::Loop},
-        {kTempoUp, HitKind::TempoUp},
-        {kTempoDown, HitKind::TempoDown},
-        {kTitleField, HitKind::TitleField},
-        {kAuthorField, HitKind::AuthorField},
-        {kBankField, HitKind::BankField},
+    // Where each control of the action table is on screen.
+    static constexpr std::array<std::pair<Rect, Control>, 9> kControls = {{
+        {kEraserButton, Control::Eraser},
+        {kPlayButton, Control::Play},
+        {kStopButton, Control::Stop},
+        {kLoopButton, Control::Loop},
+        {kTempoUp, Control::TempoUp},
+        {kTempoDown, Control::TempoDown},
+        {kTitleField, Control::TitleField},
+        {kAuthorField, Control::AuthorField},
+        {kBankField, Control::BankField},
     }};
-    for (const auto& [rect, kind] : kControls) {
+    for (const auto& [rect, control] : kControls) {
         if (rect.Contains(x, y)) {
-            return {kind, 0, 0, 0};
+            return Hit::On(control);
         }
     }
     return {};
+}
+
+InputEvent PointerEventAt(EventKind kind, int x, int y, int firstBeat, PointerButton button) {
+    return InputEvent::Pointer(kind, HitTest(x, y, firstBeat), button);
 }
 
 }  // namespace melvo::editor

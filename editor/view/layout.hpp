@@ -1,9 +1,14 @@
 // Where everything sits on the editor's fixed logical canvas, and which
 // control or staff cell lies under a pixel. The drawing code and the hit
-// tests both take their places from here, so they cannot disagree.
+// tests both take their places from here, so they cannot disagree; the
+// shell hands the controller what the hit test found.
 #pragma once
 
 #include <cstdint>
+
+#include "editor/core/hit.hpp"
+#include "editor/core/input_event.hpp"
+#include "editor/core/view_model.hpp"
 
 namespace melvo::editor {
 
@@ -18,8 +23,7 @@ struct Rect {
     bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
 
-// The staff: 16 beats of 30 pixels, 13 pitch rows of 10 pixels.
-inline constexpr int kVisibleBeats = 16;
+// The staff: kVisibleBeats beats of 30 pixels, 13 pitch rows of 10 pixels.
 inline constexpr int kBeatWidth = 30;
 inline constexpr int kStaffLeft = 26;
 inline constexpr int kStaffTop = 66;  // top of the row of pitch 13
@@ -69,32 +73,11 @@ constexpr Rect NoteIconRect(int beat, int pitch, int slot, int firstBeat) {
             kIconHeight};
 }
 
-enum class HitKind {
-    Nothing,
-    StaffCell,   // beat, pitch
-    Instrument,  // value: 0..14
-    Eraser,
-    Play,
-    Stop,
-    Loop,
-    TempoUp,
-    TempoDown,
-    TitleField,
-    AuthorField,
-    BankField,
-    ScrollBar,  // beat: the beat the bar points at
-};
-
-struct Hit {
-    HitKind kind = HitKind::Nothing;
-    int beat = 0;
-    int pitch = 0;
-    int value = 0;
-    friend bool operator==(const Hit&, const Hit&) = default;
-};
-
 // What lies under the canvas pixel (x, y) when the staff shows beats
 // firstBeat.. onward.
 Hit HitTest(int x, int y, int firstBeat);
+// A press, move or release of the pointer at canvas pixel (x, y), as the
+// controller takes it: with what lies there.
+InputEvent PointerEventAt(EventKind kind, int x, int y, int firstBeat, PointerButton button = PointerButton::Left);
 
 }  // namespace melvo::editor

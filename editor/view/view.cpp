@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "editor/core/key_table.hpp"
+#include "editor/core/action_table.hpp"
 #include "editor/view/instrument_icons.hpp"
 #include "formats/text_field.hpp"
 #include "player/sequencer.hpp"
@@ -194,7 +194,7 @@ void DrawHelp(Canvas& canvas) {
     canvas.Fill(box, kPanel);
     canvas.Frame(box, kInk);
     int row = 0;
-    for (const KeyBinding& binding : KeyTable()) {
+    for (const ActionBinding& binding : ActionTable()) {
         if (binding.keys.empty()) {
             continue;
         }

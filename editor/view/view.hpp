@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "editor/core/view_model.hpp"
 #include "editor/view/canvas.hpp"
-#include "editor/view/view_model.hpp"
 
 namespace melvo::editor {
 

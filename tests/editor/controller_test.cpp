@@ -1,5 +1,5 @@
-// Input scripts through the controller: keys and pointer events at canvas
-// coordinates, as a user gives them, and what they do to the song.
+// Input scripts through the controller: keys and pointer events on what
+// they hit, as a user gives them, and what they do to the song.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "editor/core/controller.hpp"
-#include "editor/view/layout.hpp"
 #include "formats/text_field.hpp"
 
 namespace melvo::editor {
@@ -15,14 +14,12 @@ namespace {
 
 InputEvent Key(int key, unsigned modifiers = kModNone) { return InputEvent::KeyPress(key, modifiers); }
 InputEvent Held(int key) { return InputEvent::KeyPress(key, kModNone, true); }
-InputEvent Down(int x, int y, PointerButton button = PointerButton::Left) {
-    return InputEvent::Pointer(EventKind::PointerDown, x, y, button);
+InputEvent Down(Hit hit, PointerButton button = PointerButton::Left) {
+    return InputEvent::Pointer(EventKind::PointerDown, hit, button);
 }
-InputEvent Move(int x, int y) { return InputEvent::Pointer(EventKind::PointerMove, x, y); }
-InputEvent Up(int x, int y) { return InputEvent::Pointer(EventKind::PointerUp, x, y); }
-// The middle of a staff cell while the screen starts at beat 0.
-int CellX(int beat) { return BeatLeftX(beat, 0) + kBeatWidth / 2; }
-int CellY(int pitch) { return PitchCentreY(pitch); }
+InputEvent Move(Hit hit) { return InputEvent::Pointer(EventKind::PointerMove, hit); }
+InputEvent Up(Hit hit = {}) { return InputEvent::Pointer(EventKind::PointerUp, hit); }
+Hit Cell(int beat, int pitch) { return Hit::Cell(beat, pitch); }
 
 std::vector<Request> Feed(Controller& controller, const std::vector<InputEvent>& events) {
     std::vector<Request> all;
@@ -73,15 +70,88 @@ INSTANTIATE_TEST_SUITE_P(
                       CursorCase{"HomeAfterEnd", {Key(kKeyEnd), Key(kKeyHome)}, {0, 7}}),
     [](const ::testing::TestParamInfo<CursorCase>& param) { return param.param.name; });
 
-TEST(ControllerKeys, EveryBindingReachesItsAction) {
-    for (const KeyBinding& binding : KeyTable()) {
-        EXPECT_EQ(ActionForKey(binding.key, binding.modifiers), binding.action)
-            << "an earlier row hides the row for " << binding.keys << " (" << binding.key << ")";
+TEST(ControllerActions, EveryRowOfTheTableReachesItsAction) {
+    for (const ActionBinding& binding : ActionTable()) {
+        EXPECT_TRUE(binding.key != kKeyNone || binding.control != Control::None) << "a row nothing reaches";
+        if (binding.key != kKeyNone) {
+            EXPECT_EQ(ActionForKey(binding.key, binding.modifiers), binding.action)
+                << "an earlier row hides the row for " << binding.keys << " (" << binding.key << ")";
+        }
+        if (binding.control != Control::None) {
+            EXPECT_EQ(ActionForControl(binding.control), binding.action)
+                << "an earlier row hides control " << static_cast<int>(binding.control);
+        }
     }
     for (int letter = 'a'; letter <= 'o'; ++letter) {
         EXPECT_EQ(ActionForKey(letter, kModNone), Action::SelectInstrument);
     }
     EXPECT_FALSE(ActionForKey('p', kModNone)) << "p is no instrument";
+    EXPECT_FALSE(ActionForKey(kKeyNone, kModNone)) << "the rows of controls alone have no key";
+    EXPECT_FALSE(ActionForControl(Control::None));
+}
+
+// A key and a click that reach one action change the song, the history and
+// what the editor shows in the same way.
+struct SameActionCase {
+    std::string name;
+    std::vector<InputEvent> before;  // both ways
+    std::vector<InputEvent> byKey;
+    Hit hit;                        // clicked instead
+    std::vector<InputEvent> after;  // both ways
+};
+
+std::vector<SameActionCase> SameActionCases() {
+    std::vector<SameActionCase> cases = {
+        {"TempoUp", {}, {Key('=')}, Hit::On(Control::TempoUp), {Key('=')}},
+        {"TempoDown", {}, {Key('-')}, Hit::On(Control::TempoDown), {}},
+        {"Loop", {}, {Key('l', kModCtrl)}, Hit::On(Control::Loop), {}},
+        {"Title", {}, {Key(kKeyF2)}, Hit::On(Control::TitleField), {InputEvent::Typed("Tune"), Key(kKeyEnter)}},
+        {"Author", {}, {Key(kKeyF3)}, Hit::On(Control::AuthorField), {InputEvent::Typed("Ann"), Key(kKeyEscape)}},
+        {"BankName", {}, {Key(kKeyF4)}, Hit::On(Control::BankField), {InputEvent::Typed("x.mvi"), Key(kKeyEnter)}},
+        {"Eraser", {}, {Key(kKeyTab)}, Hit::On(Control::Eraser), {Down(Cell(0, 7)), Up()}},
+        {"PlayWhenStopped", {}, {Key(' ')}, Hit::On(Control::Play), {}},
+        {"StopWhenPlaying", {Key(' ')}, {Key(' ')}, Hit::On(Control::Stop), {}},
+        {"PlaceAtACell", {}, {Key(kKeyRight), Key(kKeyRight), Key(kKeyUp), Key(kKeyEnter)}, Cell(2, 8), {}},
+    };
+    for (int instrument = 0; instrument < kInstrumentCount; ++instrument) {
+        cases.push_back({"Instrument" + std::to_string(instrument),
+                         {Key(kKeyTab)},
+                         {Key('a' + instrument)},
+                         Hit::On(Control::Instrument, instrument),
+                         {Key(kKeyRight), Key(kKeyEnter)}});
+    }
+    return cases;
+}
+
+TEST(ControllerActions, AKeyAndAClickOnItsControlGiveTheSameDocument) {
+    SongRecord start = EmptySong(150);
+    start.notes[0][0] = Note(7, 4);
+    for (const SameActionCase& test : SameActionCases()) {
+        SCOPED_TRACE(test.name);
+        Controller byKey(start);
+        Controller byClick(start);
+        Feed(byKey, test.before);
+        Feed(byClick, test.before);
+        const std::vector<Request> keyRequests = Feed(byKey, test.byKey);
+        EXPECT_EQ(keyRequests, Feed(byClick, {Down(test.hit), Up()}));
+        const std::vector<Request> afterRequests = Feed(byKey, test.after);
+        EXPECT_EQ(afterRequests, Feed(byClick, test.after));
+        EXPECT_EQ(byKey.song(), byClick.song());
+        EXPECT_TRUE(byKey.song() != start || !keyRequests.empty()) << "the case shows nothing";
+        const ViewModel keyView = byKey.View();
+        const ViewModel clickView = byClick.View();
+        EXPECT_EQ(keyView.cursor, clickView.cursor);
+        EXPECT_EQ(keyView.instrument, clickView.instrument);
+        EXPECT_EQ(keyView.tool, clickView.tool);
+        EXPECT_EQ(keyView.playing, clickView.playing);
+        EXPECT_EQ(keyView.loop, clickView.loop);
+        EXPECT_EQ(keyView.editing, clickView.editing);
+        EXPECT_EQ(keyView.message, clickView.message);
+        EXPECT_EQ(byKey.document().history().size(), byClick.document().history().size());
+        Feed(byKey, {Key('z', kModCtrl)});
+        Feed(byClick, {Key('z', kModCtrl)});
+        EXPECT_EQ(byKey.song(), byClick.song()) << "undone alike";
+    }
 }
 
 TEST(ControllerKeys, LettersEnterAndDeleteEditAtTheCursor) {
@@ -222,40 +292,40 @@ TEST(ControllerKeys, HelpOverlay) {
 
 TEST(ControllerPointer, ClickPlacesAndRefusesAFourthWithACue) {
     Controller controller(EmptySong(150));
-    Feed(controller, {Down(PaletteButton(5).x + 3, PaletteButton(5).y + 3), Up(0, 0)});
+    Feed(controller, {Down(Hit::On(Control::Instrument, 5)), Up()});
     EXPECT_EQ(controller.instrument(), 5);
-    const auto requests = Feed(controller, {Down(CellX(2), CellY(9)), Up(CellX(2), CellY(9))});
+    const auto requests = Feed(controller, {Down(Cell(2, 9)), Up(Cell(2, 9))});
     EXPECT_EQ(controller.song().notes[2][0], Note(9, 5));
     EXPECT_TRUE(HasRequest(requests, RequestKind::Preview));
     EXPECT_EQ(controller.document().cursor(), (Cursor{2, 9}));
-    Feed(controller, {Down(CellX(2), CellY(9)), Up(0, 0)});
+    Feed(controller, {Down(Cell(2, 9)), Up()});
     EXPECT_EQ(controller.View().refusedCell, (Cursor{2, 9})) << "the same instrument twice on a pitch";
     for (int pitch : {1, 2}) {
-        Feed(controller, {Down(CellX(2), CellY(pitch)), Up(0, 0)});
+        Feed(controller, {Down(Cell(2, pitch)), Up()});
     }
-    const auto refused = Feed(controller, {Down(CellX(2), CellY(3))});
+    const auto refused = Feed(controller, {Down(Cell(2, 3))});
     EXPECT_FALSE(HasRequest(refused, RequestKind::Preview));
     EXPECT_EQ(controller.View().refusedCell, (Cursor{2, 3}));
     EXPECT_EQ(controller.View().message, "this beat already holds three notes");
-    Feed(controller, {Up(0, 0), Down(CellX(2), CellY(9), PointerButton::Right), Up(0, 0)});
+    Feed(controller, {Up(), Down(Cell(2, 9), PointerButton::Right), Up()});
     EXPECT_EQ(controller.song().notes[2][0], NoteSlot{}) << "right click erases";
 }
 
 TEST(ControllerPointer, ADragIsOneStep) {
     Controller controller(EmptySong(150));
-    std::vector<InputEvent> drag = {Down(CellX(0), CellY(4))};
+    std::vector<InputEvent> drag = {Down(Cell(0, 4))};
     for (int beat = 0; beat < 6; ++beat) {
-        drag.push_back(Move(CellX(beat), CellY(4)));
-        drag.push_back(Move(CellX(beat) + 3, CellY(4)));  // within the same cell: nothing new
+        drag.push_back(Move(Cell(beat, 4)));
+        drag.push_back(Move(Cell(beat, 4)));  // within the same cell: nothing new
     }
-    drag.push_back(Up(CellX(5), CellY(4)));
+    drag.push_back(Up(Cell(5, 4)));
     Feed(controller, drag);
     for (int beat = 0; beat < 6; ++beat) {
         EXPECT_EQ(controller.song().notes[static_cast<std::size_t>(beat)][0], Note(4, 0));
     }
     EXPECT_EQ(controller.song().notes[0][1], NoteSlot{});
     // The eraser tool drags the notes away again, also as one step.
-    Feed(controller, {Key(kKeyTab), Down(CellX(0), CellY(4)), Move(CellX(3), CellY(4)), Up(0, 0)});
+    Feed(controller, {Key(kKeyTab), Down(Cell(0, 4)), Move(Cell(3, 4)), Up()});
     EXPECT_EQ(controller.song().notes[0][0], NoteSlot{});
     EXPECT_EQ(controller.song().notes[3][0], NoteSlot{});
     EXPECT_EQ(controller.song().notes[1][0], Note(4, 0)) << "the pointer jumped from beat 0 to 3";
@@ -269,7 +339,7 @@ TEST(ControllerPointer, NameFieldsAreEditedInPlaceAsOneStep) {
     SongRecord song = EmptySong(150);
     song.author = MakeTextField("Old");
     Controller controller(song);
-    Feed(controller, {Down(kAuthorField.x + 2, kAuthorField.y + 2), Up(0, 0)});
+    Feed(controller, {Down(Hit::On(Control::AuthorField)), Up()});
     EXPECT_EQ(controller.View().editing, TextFieldId::Author);
     Feed(controller, {Key(kKeyBackspace), Key(kKeyBackspace), Key(kKeyBackspace),
                       InputEvent::Typed("Ann\x1b\xc3\xa9 Lee"), Key('x'), Key(kKeyEnter)});
@@ -285,19 +355,22 @@ TEST(ControllerPointer, NameFieldsAreEditedInPlaceAsOneStep) {
 
 TEST(ControllerPointer, ControlsAndScrolling) {
     Controller controller(EmptySong(150));
-    EXPECT_EQ(Feed(controller, {Down(kPlayButton.x + 1, kPlayButton.y + 1)}),
+    EXPECT_EQ(Feed(controller, {Down(Hit::On(Control::Play))}),
               (std::vector<Request>{{RequestKind::Play, 0, 0, 0, {}}}));
-    EXPECT_EQ(Feed(controller, {Down(kStopButton.x + 1, kStopButton.y + 1)}),
+    EXPECT_EQ(Feed(controller, {Down(Hit::On(Control::Stop))}),
               (std::vector<Request>{{RequestKind::Stop, 0, 0, 0, {}}}));
     const bool loop = controller.loop();
-    Feed(controller, {Down(kLoopButton.x + 1, kLoopButton.y + 1)});
+    Feed(controller, {Down(Hit::On(Control::Loop))});
     EXPECT_NE(controller.loop(), loop);
-    Feed(controller, {Down(kTempoUp.x + 1, kTempoUp.y + 1), Down(kTempoUp.x + 1, kTempoUp.y + 1)});
+    Feed(controller, {Down(Hit::On(Control::TempoUp)), Down(Hit::On(Control::TempoUp))});
     EXPECT_EQ(controller.song().tempo, 152) << "two clicks, two steps";
-    Feed(controller, {Down(kScrollBar.x + kScrollBar.w - 1, kScrollBar.y + 1)});
-    EXPECT_EQ(controller.firstBeat(), 80);
-    Feed(controller, {Down(CellX(0), CellY(7)), Up(0, 0)});
-    EXPECT_EQ(controller.song().notes[80][0], Note(7, 0)) << "a click lands on the beat shown there";
+    Feed(controller, {Down(Hit::Bar(95))});
+    EXPECT_EQ(controller.firstBeat(), 80) << "the last screen, not past it";
+    Feed(controller, {Down(Hit::Bar(40))});
+    EXPECT_EQ(controller.firstBeat(), 32) << "the beat pointed at in the middle of the screen";
+    Feed(controller, {Down(Cell(40, 7)), Up()});
+    EXPECT_EQ(controller.song().notes[40][0], Note(7, 0));
+    EXPECT_EQ(controller.firstBeat(), 32) << "a click on the screen does not scroll";
 }
 
 // Random input, checking after every event what must always hold, then
@@ -332,10 +405,10 @@ TEST(ControllerRandom, InvariantsHoldAndHistoryReturnsExactly) {
                                           Key(kKeyEscape),
                                           Key('z', kModCtrl),
                                           Key('y', kModCtrl),
-                                          Down(CellX(3), CellY(5)),
-                                          Move(CellX(7), CellY(2)),
-                                          Up(0, 0),
-                                          Down(CellX(1), CellY(13), PointerButton::Right),
+                                          Down(Cell(3, 5)),
+                                          Move(Cell(7, 2)),
+                                          Up(),
+                                          Down(Cell(1, 13), PointerButton::Right),
                                           Key(kKeyF2),
                                           InputEvent::Typed("ab"),
                                           Key(kKeyEnter)};

@@ -224,8 +224,8 @@ TEST(ScriptedSession, KeysAndClicksGiveTheSavedBytes) {
     const int x = BeatLeftX(3, 0) + 5;
     for (const InputEvent& event :
          {Key('c'), Key(kKeyEnter), Key(kKeyRight), Key(kKeyUp), Key('h'), Key(kKeyEnter), Key('='), Key('='), Key('-'),
-          InputEvent::Pointer(EventKind::PointerDown, x, PitchCentreY(12)),
-          InputEvent::Pointer(EventKind::PointerUp, x, PitchCentreY(12)), Key(kKeyF2), InputEvent::Typed("Tune"),
+          PointerEventAt(EventKind::PointerDown, x, PitchCentreY(12), 0),
+          PointerEventAt(EventKind::PointerUp, x, PitchCentreY(12), 0), Key(kKeyF2), InputEvent::Typed("Tune"),
           Key(kKeyEnter), Key(kKeyF4), InputEvent::Typed("drums.mvi"), Key(kKeyEnter)}) {
         session.Handle(event);
     }

@@ -11,6 +11,7 @@
 #include "editor/core/controller.hpp"
 #include "editor/view/app_icon.hpp"
 #include "editor/view/instrument_icons.hpp"
+#include "editor/view/layout.hpp"
 #include "editor/view/pixel_font.hpp"
 #include "editor/view/view.hpp"
 
@@ -84,8 +85,8 @@ TEST_P(ViewPicture, InstrumentColouredPixelsHitWhatHoldsThatInstrument) {
             const int instrument = found->second;
             ++pixelsOfInstrument[instrument];
             const Hit hit = HitTest(x, y, view.firstBeat);
-            if (hit.kind == HitKind::Instrument) {
-                EXPECT_EQ(hit.value, instrument) << "palette pixel " << x << "," << y;
+            if (hit.kind == HitKind::Control) {
+                EXPECT_EQ(hit, Hit::On(Control::Instrument, instrument)) << "palette pixel " << x << "," << y;
                 continue;
             }
             ASSERT_EQ(hit.kind, HitKind::StaffCell) << "pixel " << x << "," << y << " of instrument " << instrument;
@@ -113,7 +114,7 @@ TEST(ViewPicture, EachNoteIsDrawnWhereItsCellIs) {
             for (int dy = 0; dy < icon.h; ++dy) {
                 for (int dx = 0; dx < icon.w; ++dx) {
                     if (IconCovers(6, dx, dy)) {
-                        EXPECT_EQ(HitTest(icon.x + dx, icon.y + dy, 0), (Hit{HitKind::StaffCell, 5, pitch, 0}));
+                        EXPECT_EQ(HitTest(icon.x + dx, icon.y + dy, 0), Hit::Cell(5, pitch));
                         painted += canvas.At(icon.x + dx, icon.y + dy) == InstrumentColour(6) ? 1 : 0;
                     }
                 }
@@ -124,28 +125,52 @@ TEST(ViewPicture, EachNoteIsDrawnWhereItsCellIs) {
 }
 
 TEST(ViewPicture, ControlsHitWhereTheyAreDrawn) {
-    struct Control {
+    struct Placed {
         Rect rect;
-        HitKind kind;
+        Hit hit;
     };
-    for (const Control& control :
-         {Control{kPlayButton, HitKind::Play}, Control{kStopButton, HitKind::Stop}, Control{kLoopButton, HitKind::Loop},
-          Control{kEraserButton, HitKind::Eraser}, Control{kTempoUp, HitKind::TempoUp},
-          Control{kTempoDown, HitKind::TempoDown}, Control{kTitleField, HitKind::TitleField},
-          Control{kBankField, HitKind::BankField}}) {
-        Canvas canvas(kCanvasWidth, kCanvasHeight);
-        DrawView(Controller(EmptySong(150)).View(), canvas);
+    std::vector<Placed> placed = {
+        {kPlayButton, Hit::On(Control::Play)},       {kStopButton, Hit::On(Control::Stop)},
+        {kLoopButton, Hit::On(Control::Loop)},       {kEraserButton, Hit::On(Control::Eraser)},
+        {kTempoUp, Hit::On(Control::TempoUp)},       {kTempoDown, Hit::On(Control::TempoDown)},
+        {kTitleField, Hit::On(Control::TitleField)}, {kAuthorField, Hit::On(Control::AuthorField)},
+        {kBankField, Hit::On(Control::BankField)},
+    };
+    for (int i = 0; i < kInstrumentCount; ++i) {
+        placed.push_back({PaletteButton(i), Hit::On(Control::Instrument, i)});
+    }
+    Canvas canvas(kCanvasWidth, kCanvasHeight);
+    DrawView(Controller(EmptySong(150)).View(), canvas);
+    for (const Placed& control : placed) {
         bool drawn = false;
         for (int y = control.rect.y; y < control.rect.y + control.rect.h; ++y) {
             for (int x = control.rect.x; x < control.rect.x + control.rect.w; ++x) {
-                EXPECT_EQ(HitTest(x, y, 0).kind, control.kind);
+                EXPECT_EQ(HitTest(x, y, 0), control.hit) << x << "," << y;
                 drawn = drawn || canvas.At(x, y) != kBackground;
             }
         }
-        EXPECT_TRUE(drawn || control.kind == HitKind::TitleField || control.kind == HitKind::BankField);
+        const bool nameField = control.hit.control == Control::TitleField ||
+                               control.hit.control == Control::AuthorField || control.hit.control == Control::BankField;
+        EXPECT_TRUE(drawn || nameField) << "control " << static_cast<int>(control.hit.control);
+        EXPECT_TRUE(ActionForControl(control.hit.control)) << "a control the action table does not know";
     }
     EXPECT_EQ(HitTest(0, 0, 0).kind, HitKind::Nothing);
     EXPECT_EQ(HitTest(kCanvasWidth - 1, kCanvasHeight - 1, 0).kind, HitKind::Nothing);
+}
+
+TEST(ViewPicture, TheStaffAndTheScrollBarHitTheBeatsTheyShow) {
+    for (const int firstBeat : {0, 32, 80}) {
+        EXPECT_EQ(HitTest(BeatLeftX(firstBeat, firstBeat), PitchCentreY(7), firstBeat), Hit::Cell(firstBeat, 7));
+        EXPECT_EQ(HitTest(BeatLeftX(firstBeat + 15, firstBeat) + kBeatWidth - 1, PitchCentreY(13) - 4, firstBeat),
+                  Hit::Cell(firstBeat + 15, 13));
+    }
+    EXPECT_EQ(HitTest(kScrollBar.x, kScrollBar.y, 0), Hit::Bar(0));
+    EXPECT_EQ(HitTest(kScrollBar.x + kScrollBar.w - 1, kScrollBar.y + 1, 0), Hit::Bar(95));
+    const InputEvent click =
+        PointerEventAt(EventKind::PointerDown, BeatLeftX(83, 80), PitchCentreY(1), 80, PointerButton::Right);
+    EXPECT_EQ(click.kind, EventKind::PointerDown);
+    EXPECT_EQ(click.hit, Hit::Cell(83, 1)) << "a click lands on the beat shown there";
+    EXPECT_EQ(click.button, PointerButton::Right);
 }
 
 TEST(AppIcon, IsAnOpaqueTileWithClearCornersShowingThreeInstruments) {

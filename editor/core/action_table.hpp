@@ -1,11 +1,14 @@
-// The one table of the editor's keys: the controller looks actions up here,
-// and the help overlay lists it.
+// The one table of what the editor does: each action with the keys and the
+// control on screen that reach it. The controller looks keys and clicks up
+// here, so a click and a key are one action; the help overlay lists it.
+// A new control is a row here and a place for it in the view's layout.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "editor/core/hit.hpp"
 #include "editor/core/input_event.hpp"
 
 namespace melvo::editor {
@@ -25,6 +28,8 @@ enum class Action {
     PlaceNote,
     EraseNote,
     PlayStop,
+    Play,  // from the first beat
+    Stop,
     PlayFromCursor,
     ToggleLoop,
     TempoUp,
@@ -42,6 +47,7 @@ enum class Action {
     SetSelectionInstrument,
     ClearSong,
     ToggleEraser,
+    ChooseEraser,
     EditTitle,
     EditAuthor,
     EditBankName,
@@ -56,18 +62,21 @@ enum class Action {
     Cancel,
 };
 
-struct KeyBinding {
-    int key;
-    unsigned modifiers;
+struct ActionBinding {
+    int key;             // kKeyNone: no key
+    unsigned modifiers;  // with the key
+    Control control;     // Control::None: nothing on screen
     Action action;
     std::string_view keys;  // as the help shows it; empty for a second key of the same line
     std::string_view does;
 };
 
-std::span<const KeyBinding> KeyTable();
+std::span<const ActionBinding> ActionTable();
 
 // The action of a key with exactly these modifiers (Alt is ignored), or
 // none. The letters a to o all select an instrument: 'a' + the instrument.
 std::optional<Action> ActionForKey(int key, unsigned modifiers);
+// The action of a control on screen, or none.
+std::optional<Action> ActionForControl(Control control);
 
 }  // namespace melvo::editor

@@ -10,6 +10,10 @@
 
 namespace melvo::editor {
 
+// The staff shows this many beats from firstBeat on; the controller scrolls
+// by screens of it.
+inline constexpr int kVisibleBeats = 16;
+
 enum class Tool { Stamp, Eraser };
 enum class TextFieldId { None, Title, Author, BankName };
 
