@@ -8,13 +8,13 @@ namespace melvo::editor {
 Hit HitTest(int x, int y, int firstBeat) {
     if (kStaffArea.Contains(x, y)) {
         const int beat = firstBeat + (x - kStaffLeft) / kBeatWidth;
-        const int pitch = 13 - (y - kStaffTop) / kPitchRowHeight;
-        return beat <= 95 ? Hit{HitKind::StaffCell, beat, pitch, 0} : Hit{};
+        const int pitch = kHighestStaffPitch - (y - kStaffTop) / kPitchRowHeight;
+        return beat < kBeatsPerSong ? Hit{HitKind::StaffCell, beat, pitch, 0} : Hit{};
     }
     if (kScrollBar.Contains(x, y)) {
-        return {HitKind::ScrollBar, (x - kScrollBar.x) * 96 / kScrollBar.w, 0, 0};
+        return {HitKind::ScrollBar, (x - kScrollBar.x) * kBeatsPerSong / kScrollBar.w, 0, 0};
     }
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < kInstrumentCount; ++i) {
         if (PaletteButton(i).Contains(x, y)) {
             return {HitKind::Instrument, 0, 0, i};
         }
