@@ -131,7 +131,7 @@ double CpuPerBuffer(std::size_t buffers, RenderOne renderOne) {
 
 void MeasureRenderCost(const InstrumentBank& bank, std::size_t buffer) {
     const SongRecord song = DenseSong();
-    const std::size_t buffers = 96 * static_cast<std::size_t>(SamplesPerBeat(song.tempo)) / buffer;  // a pass
+    const std::size_t buffers = static_cast<std::size_t>(SamplesPerPass(song.tempo)) / buffer;  // a pass
     std::vector<std::int16_t> out(buffer);
     std::int64_t checksum = 0;
 

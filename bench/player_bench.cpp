@@ -86,8 +86,8 @@ SongRecord ThreeVoiceSong(std::uint8_t tempo) {
 // on every beat, at the slowest tempo: the most the runs can need.
 SongRecord WorstCaseSong() {
     std::vector<NoteSlot> pairs;
-    for (int instrument = 0; instrument <= 14; ++instrument) {
-        for (int pitch = 0; pitch <= 15; ++pitch) {
+    for (int instrument = 0; instrument < kInstrumentCount; ++instrument) {
+        for (std::size_t pitch = 0; pitch < kPitchTable.size(); ++pitch) {
             pairs.push_back({static_cast<std::uint8_t>(pitch), static_cast<std::uint8_t>(instrument)});
         }
     }
@@ -106,7 +106,7 @@ struct BenchSong {
     std::int64_t timedSamples;  // per timed run of NextSample
 };
 
-std::int64_t SongSamples(const SongRecord& song) { return std::int64_t{kBeatsPerSong} * SamplesPerBeat(song.tempo); }
+std::int64_t SongSamples(const SongRecord& song) { return SamplesPerPass(song.tempo); }
 
 constexpr std::int64_t kWorstCaseTimedSamples = 4000000;
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "music/tempo.hpp"
 #include "platform/files.hpp"
-#include "player/sequencer.hpp"
 
 namespace melvo::cli {
 

@@ -13,11 +13,12 @@
 #include "cli/state_file.hpp"
 #include "formats/bank_layout.hpp"
 #include "formats/suite_numbers.hpp"
+#include "music/instruments.hpp"
+#include "music/tempo.hpp"
 #include "notation/song_notation.hpp"
 #include "platform/file_byte_source.hpp"
 #include "platform/files.hpp"
 #include "player/bank_file.hpp"
-#include "player/sequencer.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -57,16 +58,16 @@ std::string NoteCounts(const SongRecord& song) {
     for (const BeatNotes& beat : song.notes) {
         for (const NoteSlot& slot : beat) {
             if (!slot.IsEmptyPair()) {
-                ++counts[slot.instrument < notation::kInstrumentCount ? slot.instrument : notation::kInstrumentCount];
+                ++counts[IsInstrument(slot.instrument) ? slot.instrument : kInstrumentCount];
                 ++total;
             }
         }
     }
     std::string text = Line("Notes", std::to_string(total));
     for (const auto& [instrument, count] : counts) {
-        std::string entry = instrument < notation::kInstrumentCount
+        std::string entry = IsInstrument(instrument)
                                 ? std::string(instrument < 10 ? "     " : "    ") + std::to_string(instrument) + " " +
-                                      std::string(notation::InstrumentName(static_cast<std::uint8_t>(instrument)))
+                                      std::string(InstrumentName(instrument))
                                 : std::string("    other instrument bytes");
         entry.resize(std::max<std::size_t>(entry.size() + 1, 29), ' ');
         text += entry + std::to_string(count) + "\n";
@@ -76,13 +77,10 @@ std::string NoteCounts(const SongRecord& song) {
 
 // The tempo's figures and the notes: what a song file and a save state share.
 std::string SongFigures(const SongRecord& song) {
-    const std::int32_t samplesPerBeat = SamplesPerBeat(song.tempo);
-    const double beatsPerMinute = 60.0 * kOutputRate / samplesPerBeat;
-    const double passSeconds = static_cast<double>(kBeatsPerSong) * samplesPerBeat / kOutputRate;
     std::string text = Line("Tempo byte", std::to_string(song.tempo));
-    text += Line("Samples per beat", std::to_string(samplesPerBeat));
-    text += Line("Beats per minute", Fixed(beatsPerMinute, 2));
-    text += Line("One pass", Fixed(passSeconds, 2) + " seconds (96 beats)");
+    text += Line("Samples per beat", std::to_string(SamplesPerBeat(song.tempo)));
+    text += Line("Beats per minute", Fixed(BeatsPerMinute(song.tempo), 2));
+    text += Line("One pass", Fixed(SecondsPerPass(song.tempo), 2) + " seconds (96 beats)");
     return text + NoteCounts(song);
 }
 

@@ -11,7 +11,7 @@ constexpr std::size_t kBlockSamples = 8192;
 }  // namespace
 
 std::uint64_t PassSamples(const SongRecord& song, int loops) {
-    return static_cast<std::uint64_t>(SamplesPerBeat(song.tempo)) * kBeatsPerSong * static_cast<std::uint64_t>(loops);
+    return static_cast<std::uint64_t>(SamplesPerPass(song.tempo)) * static_cast<std::uint64_t>(loops);
 }
 
 void FillFromSequencer(Player& player, std::span<std::int16_t> out) { player.RenderSamples(out); }

@@ -60,7 +60,7 @@ std::optional<ScoreNote> DecodeNote(std::uint64_t value) {
                       : (value & kFlatBit) != 0 ? Accidental::Flat
                                                 : Accidental::Natural;
     const std::uint64_t instrument = value >> kInstrumentShift;
-    note.instrument = instrument < kOurInstrumentCount ? static_cast<int>(instrument) : -1;
+    note.instrument = instrument < kInstrumentCount ? static_cast<int>(instrument) : -1;
     note.sourceName = note.instrument >= 0 ? std::string(OurInstrumentName(note.instrument))
                                            : "instrument " + std::to_string(instrument);
     return note;
@@ -190,8 +190,7 @@ std::string WriteMarioSequencerJson(const Score& score) {
             items.push_back(std::string(kTempoPrefix) + std::to_string(WholeTempo(*column.tempoMark)));
         }
         for (const ScoreNote& note : column.notes) {
-            if (note.staffStep < 0 || note.staffStep > kLowestRow || note.instrument < 0 ||
-                note.instrument >= kOurInstrumentCount) {
+            if (note.staffStep < 0 || note.staffStep > kLowestRow || !IsInstrument(note.instrument)) {
                 continue;
             }
             std::uint64_t value = (static_cast<std::uint64_t>(note.instrument) << kInstrumentShift) |

@@ -7,6 +7,7 @@
 
 #include "community/text_lines.hpp"
 #include "formats/byte_io.hpp"
+#include "music/instruments.hpp"
 
 namespace melvo::community {
 namespace {
@@ -130,13 +131,14 @@ ScoreNote NoteOfSprite(std::span<const std::uint8_t> sprite) {
     ScoreNote note;
     note.staffStep = StaffStepOfRow(sprite[2]);
     const int sound = SignedByte(sprite[5]);
-    if (sound >= 0 && sound < 15) {
+    if (IsInstrument(sound)) {
         note.instrument = sound;
         note.sourceName = std::to_string(sound);
     } else {
         note.instrument = -1;
-        note.sourceName = sound >= 15 && sound < 20 ? std::string(kExtraSounds[static_cast<std::size_t>(sound - 15)])
-                                                    : "sound " + std::to_string(sound);
+        note.sourceName = sound >= kInstrumentCount && sound < kInstrumentCount + static_cast<int>(kExtraSounds.size())
+                              ? std::string(kExtraSounds[static_cast<std::size_t>(sound - kInstrumentCount)])
+                              : "sound " + std::to_string(sound);
     }
     const int sign = SignedByte(sprite[6]);
     note.accidental = sign < 0 ? Accidental::Flat : sign > 0 ? Accidental::Sharp : Accidental::Natural;

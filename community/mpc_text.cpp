@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "community/text_lines.hpp"
+#include "music/instruments.hpp"
 
 namespace melvo::community {
 namespace {
@@ -24,12 +25,12 @@ std::optional<ScoreNote> ParseNoteField(std::string_view field) {
     }
     ScoreNote note;
     const int letter = field[0] - 'a';
-    if (letter < 15) {
+    if (letter < kInstrumentCount) {
         note.instrument = letter;
         note.sourceName = std::string(1, field[0]);
     } else {
         note.instrument = -1;
-        note.sourceName = std::string(kExtraInstruments[static_cast<std::size_t>(letter - 15)]);
+        note.sourceName = std::string(kExtraInstruments[static_cast<std::size_t>(letter - kInstrumentCount)]);
     }
     std::string_view rest = field.substr(2);
     const char position = field[1];

@@ -30,7 +30,7 @@ WrittenSong WriteMpcSong(const Score& score) {
         int count = 0;
         char volume = kLoudest;
         for (const ScoreNote& note : score.columns[index].notes) {
-            if (!IsOurInstrument(note.instrument)) {
+            if (!IsInstrument(note.instrument)) {
                 ++written.otherInstrument;
             } else if (note.staffStep < 0 || note.staffStep > kHighestStep || note.mute) {
                 ++written.offStaff;

@@ -203,10 +203,10 @@ MsqFields SongToMsqFields(const SongRecord& song, WrittenSong& tally) {
         for (const NoteSlot& slot : beat) {
             if (slot.IsEmptyPair()) {
                 digits += '0';
-            } else if (!IsOurInstrument(slot.instrument)) {
+            } else if (!IsInstrument(slot.instrument)) {
                 digits += '0';
                 ++tally.otherInstrument;
-            } else if (slot.pitch < kLowestStaffPitch || slot.pitch > kHighestStaffPitch) {
+            } else if (!IsStaffPitch(slot.pitch)) {
                 digits += '0';
                 ++tally.offStaff;
             } else {

@@ -6,11 +6,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "community/staff_names.hpp"
+
 namespace melvo::community {
 namespace {
 
-constexpr int kHighestStaffStep = 12;  // G5, our pitch 13
-constexpr int kInstrumentCount = 15;
+constexpr int kHighestStaffStep = kOurStaffSteps - 1;  // G5, our pitch 13
 
 int StartColumn(const Score& score, const PlaceOptions& options) {
     if (options.startColumn) {
@@ -127,7 +128,7 @@ private:
                 Count(PlaceDrop::Mute);
                 continue;
             }
-            if (note.instrument < 0 || note.instrument >= kInstrumentCount) {
+            if (!IsInstrument(note.instrument)) {
                 Count(PlaceDrop::OtherInstrument);
                 ++placement_.otherInstruments[note.sourceName.empty() ? "?" : note.sourceName];
                 continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "community/text_lines.hpp"
+#include "music/instruments.hpp"
 
 namespace melvo::community {
 namespace {
@@ -17,7 +18,6 @@ constexpr std::array<std::string_view, 31> kInstrumentNames = {
     "MARIO",      "MUSHROOM", "YOSHI",  "STAR",  "FLOWER", "GAMEBOY", "DOG",    "CAT", "PIG",   "SWAN",  "FACE",
     "PLANE",      "BOAT",     "CAR",    "HEART", "COIN",   "PIRANHA", "SHYGUY", "BOO", "LUIGI", "PEACH", "FEATHER",
     "BULLETBILL", "GOOMBA",   "BOBOMB", "SPINY", "FRUIT",  "ONEUP",   "MOON",   "EGG", "GNOME"};
-constexpr int kMarioPaintInstruments = 15;
 
 // The Java serialisation stream header: songs saved before mid-2015.
 constexpr std::array<std::uint8_t, 4> kJavaObjectMagic = {0xAC, 0xED, 0x00, 0x05};
@@ -118,7 +118,7 @@ std::optional<ReadError> ParseHeader(std::string_view line, Score& score) {
 }
 
 int InstrumentOf(std::string_view name) {
-    for (std::size_t i = 0; i < kMarioPaintInstruments; ++i) {
+    for (std::size_t i = 0; i < kInstrumentCount; ++i) {
         if (kInstrumentNames[i] == name) {
             return static_cast<int>(i);
         }

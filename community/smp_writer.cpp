@@ -9,7 +9,7 @@
 namespace melvo::community {
 namespace {
 
-constexpr std::array<std::string_view, kOurInstrumentCount> kSmpInstruments = {
+constexpr std::array<std::string_view, kInstrumentCount> kSmpInstruments = {
     "MARIO", "MUSHROOM", "YOSHI", "STAR",  "FLOWER", "GAMEBOY", "DOG",  "CAT",
     "PIG",   "SWAN",     "FACE",  "PLANE", "BOAT",   "CAR",     "HEART"};
 
@@ -45,7 +45,7 @@ WrittenSong WriteSmpSong(const Score& score) {
         int volume = kDefaultVolume;
         for (const ScoreNote& note : column.notes) {
             const int position = note.staffStep + kPositionOfOurLowest;
-            if (!IsOurInstrument(note.instrument)) {
+            if (!IsInstrument(note.instrument)) {
                 ++written.otherInstrument;
                 continue;
             }

@@ -18,7 +18,7 @@ Score SongToScore(const SongRecord& song) {
             }
             ScoreNote note;
             note.staffStep = static_cast<int>(slot.pitch) - 1;
-            note.instrument = IsOurInstrument(slot.instrument) ? slot.instrument : -1;
+            note.instrument = IsInstrument(slot.instrument) ? slot.instrument : -1;
             note.sourceName = note.instrument >= 0 ? std::string(OurInstrumentName(note.instrument))
                                                    : "instrument byte " + std::to_string(slot.instrument);
             score.columns[beat].notes.push_back(std::move(note));

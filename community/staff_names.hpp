@@ -5,12 +5,14 @@
 #include <array>
 #include <string_view>
 
+#include "music/instruments.hpp"
+#include "music/pitch.hpp"
+
 namespace melvo::community {
 
-inline constexpr int kOurInstrumentCount = 15;
-inline constexpr int kOurStaffSteps = 13;  // staffStep 0..12
+inline constexpr int kOurStaffSteps = kStaffPitchCount;  // staffStep 0..12
 
-inline constexpr std::array<std::string_view, kOurInstrumentCount> kOurInstrumentNames = {
+inline constexpr std::array<std::string_view, kInstrumentCount> kOurInstrumentNames = {
     "Mario", "Mushroom", "Yoshi", "Star",  "Flower", "Game Boy", "Dog",  "Cat",
     "Pig",   "Swan",     "Face",  "Plane", "Boat",   "Car",      "Heart"};
 
@@ -19,6 +21,5 @@ inline std::string_view OurInstrumentName(int instrument) {
 }
 
 inline bool IsOnOurStaff(int staffStep) { return staffStep >= 0 && staffStep < kOurStaffSteps; }
-inline bool IsOurInstrument(int instrument) { return instrument >= 0 && instrument < kOurInstrumentCount; }
 
 }  // namespace melvo::community

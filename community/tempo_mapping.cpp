@@ -3,13 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "player/sequencer.hpp"
+#include "music/tempo.hpp"
 
 namespace melvo::community {
-
-double ColumnsPerMinute(std::uint8_t tempoByte) {
-    return 60.0 * kOutputRate / static_cast<double>(SamplesPerBeat(tempoByte));
-}
 
 TempoChoice NearestTempoByte(double columnsPerMinute) {
     TempoChoice choice;

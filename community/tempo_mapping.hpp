@@ -1,13 +1,15 @@
 // Columns per minute, the tempo unit of the community formats, and our tempo
-// byte, whose beat lasts 10 + floor(600000 / (byte + 1)) samples.
+// byte (see SamplesPerBeat).
 #pragma once
 
 #include <cstdint>
 
+#include "music/tempo.hpp"
+
 namespace melvo::community {
 
-// How many beats a minute the byte plays.
-double ColumnsPerMinute(std::uint8_t tempoByte);
+// How many beats a minute the byte plays: a column is one of our beats.
+inline double ColumnsPerMinute(std::uint8_t tempoByte) { return BeatsPerMinute(tempoByte); }
 
 struct TempoChoice {
     std::uint8_t byte = 0;

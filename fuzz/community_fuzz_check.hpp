@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "community/place_score.hpp"
-#include "formats/suite_numbers.hpp"
+#include "music/instruments.hpp"
 
 namespace melvo::community {
 
@@ -33,8 +33,7 @@ inline void CheckPlacement(const std::vector<Score>& scores, const PlaceOptions&
     for (const PlacedSong& song : placement.songs) {
         for (const auto& beat : song.song.notes) {
             for (const auto& slot : beat) {
-                if (!slot.IsEmptyPair() &&
-                    (slot.pitch < kLowestStaffPitch || slot.pitch > kHighestStaffPitch || slot.instrument > 14)) {
+                if (!slot.IsEmptyPair() && !IsStaffNote(slot)) {
                     __builtin_trap();
                 }
             }

@@ -13,7 +13,7 @@ namespace {
 bool Valid(const melvo::editor::Controller& controller) {
     for (const melvo::BeatNotes& beat : controller.song().notes) {
         for (std::size_t a = 0; a < beat.size(); ++a) {
-            if (!beat[a].IsEmptyPair() && !melvo::editor::IsStaffNote(beat[a])) {
+            if (!beat[a].IsEmptyPair() && !melvo::IsStaffNote(beat[a])) {
                 return false;
             }
             for (std::size_t b = a + 1; b < beat.size(); ++b) {

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/suite_numbers.hpp"
 #include "midi/general_midi.hpp"
 #include "midi/midi_to_song.hpp"
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
+#include "music/instruments.hpp"
 
 namespace {
 
@@ -32,9 +32,7 @@ void CheckImport(const melvo::midi::SmfFile& file, const melvo::midi::ImportSett
     }
     for (const auto& beat : result.song.notes) {
         for (const auto& slot : beat) {
-            if (!slot.IsEmptyPair() &&
-                (slot.pitch < melvo::kLowestStaffPitch || slot.pitch > melvo::kHighestStaffPitch ||
-                 slot.instrument >= melvo::midi::kInstrumentCount)) {
+            if (!slot.IsEmptyPair() && !melvo::IsStaffNote(slot)) {
                 __builtin_trap();
             }
         }

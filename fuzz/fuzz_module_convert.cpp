@@ -9,6 +9,7 @@
 #include "modconv/module_loader.hpp"
 #include "modconv/module_reader.hpp"
 #include "modconv/song_image.hpp"
+#include "music/instruments.hpp"
 #include "player/song_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The converter places only staff notes of the 15 instruments.
     for (const auto& beat : image.song.notes) {
         for (const auto& slot : beat) {
-            if (!slot.IsEmptyPair() && (slot.pitch < melvo::kLowestStaffPitch ||
-                                        slot.pitch > melvo::kHighestStaffPitch || slot.instrument > 14)) {
+            if (!slot.IsEmptyPair() && !melvo::IsStaffNote(slot)) {
                 __builtin_trap();
             }
         }

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "music/instruments.hpp"
+
 namespace melvo::midi {
 
-inline constexpr int kInstrumentCount = 15;            // instrument bytes 0..14
 inline constexpr std::uint8_t kPercussionChannel = 9;  // "channel 10" counting from 1
 
 struct InstrumentProgram {

@@ -7,7 +7,7 @@
 
 #include "midi/general_midi.hpp"
 #include "midi/staff_keys.hpp"
-#include "player/sequencer.hpp"
+#include "music/tempo.hpp"
 
 namespace melvo::midi {
 namespace {

@@ -5,28 +5,18 @@
 
 #include "midi/general_midi.hpp"
 #include "midi/staff_keys.hpp"
-#include "player/sequencer.hpp"
+#include "music/instruments.hpp"
+#include "music/tempo.hpp"
 
 namespace melvo::midi {
 namespace {
-
-// The sequencer's rule: a beat with any occupied slot cuts every voice. A
-// slot is empty when its pitch is 255 and its instrument maps to the empty
-// marker, which MapInstrumentSlot gives for the marker itself and for 222.
-bool IsOccupied(const NoteSlot& slot) {
-    return !(slot.pitch == kEmptyPitch && MapInstrumentSlot(slot.instrument, slot.pitch) == kEmptyInstrument);
-}
-
-bool IsPlayable(const NoteSlot& slot) { return IsStaffPitch(slot.pitch) && slot.instrument < kInstrumentCount; }
-
-bool BeatIsOccupied(const BeatNotes& beat) { return std::any_of(beat.begin(), beat.end(), IsOccupied); }
 
 std::uint32_t TickOfBeat(int beat) { return static_cast<std::uint32_t>(beat) * kExportTicksPerQuarter; }
 
 // The beat at which a note started at `beat` stops sounding.
 int EndBeat(const SongRecord& song, int beat) {
     for (int next = beat + 1; next < kBeatsPerSong; ++next) {
-        if (BeatIsOccupied(song.notes[static_cast<std::size_t>(next)])) {
+        if (BeatStartsNotes(song.notes[static_cast<std::size_t>(next)])) {
             return next;
         }
     }
@@ -83,7 +73,7 @@ SmfTrack InstrumentTrack(const SongRecord& song, std::uint8_t instrument, std::u
     std::vector<SmfEvent> offs;
     for (int beat = 0; beat < kBeatsPerSong; ++beat) {
         for (const NoteSlot& slot : song.notes[static_cast<std::size_t>(beat)]) {
-            if (!IsPlayable(slot) || slot.instrument != instrument) {
+            if (!IsStaffNote(slot) || slot.instrument != instrument) {
                 continue;
             }
             const std::uint8_t key = KeyOfPitch(slot.pitch);
@@ -116,9 +106,9 @@ MidiExport SongToMidi(const SongRecord& song) {
     std::array<bool, kInstrumentCount> used{};
     for (const BeatNotes& beat : song.notes) {
         for (const NoteSlot& slot : beat) {
-            if (IsPlayable(slot)) {
+            if (IsStaffNote(slot)) {
                 used[slot.instrument] = true;
-            } else if (IsOccupied(slot)) {
+            } else if (IsOccupiedNote(slot)) {
                 ++result.notesLeftOut;
             }
         }

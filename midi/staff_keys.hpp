@@ -7,13 +7,11 @@
 #include <optional>
 
 #include "formats/suite_numbers.hpp"
-#include "player/sequencer.hpp"
+#include "music/pitch.hpp"
 
 namespace melvo::midi {
 
 inline constexpr int kKeyOfPitchOne = 59;  // B3
-
-constexpr bool IsStaffPitch(int pitch) { return pitch >= kLowestStaffPitch && pitch <= kHighestStaffPitch; }
 
 // The key of staff pitch 1..13.
 constexpr std::uint8_t KeyOfPitch(std::uint8_t pitch) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "music/instruments.hpp"
+
 namespace melvo {
 namespace {
 
@@ -11,7 +13,8 @@ constexpr std::int32_t kHighestStaffNote = static_cast<std::int32_t>(kStaffPitch
 // Sample numbers with rules of their own.
 constexpr std::int32_t kSampleOfLowHalf = 13;   // the low half of instrument 12
 constexpr std::int32_t kSampleOfHighHalf = 16;  // the high half of instrument 12
-constexpr std::int32_t kLastPlainSample = 15;
+// Samples 1..15 play instruments 0..14.
+constexpr std::int32_t kLastPlainSample = kInstrumentCount;
 
 void AppendWarning(std::string& warnings, const char* what, std::int32_t pattern, std::int32_t row,
                    std::int32_t channel) {

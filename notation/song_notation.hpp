@@ -27,6 +27,8 @@
 #include <vector>
 
 #include "formats/song_record.hpp"
+#include "music/instruments.hpp"
+#include "music/pitch.hpp"
 
 namespace melvo::notation {
 
@@ -47,15 +49,9 @@ CompileResult CompileSong(std::string_view text);
 std::string SongText(const SongRecord& song);
 
 // The instrument number for a name of the default bank ("piano", "snare", ...)
-// or a number 0..14.
+// or a number 0..14. The notation writes InstrumentName and the staff's
+// StaffNoteName ("B3".."G5"), and reads them back with StaffPitch.
 std::optional<std::uint8_t> InstrumentNumber(std::string_view word);
-// The name of instrument 0..14.
-std::string_view InstrumentName(std::uint8_t instrument);
-inline constexpr std::uint8_t kInstrumentCount = 15;
-
-// The pitch byte for a staff note "B3".."G5", and back for pitches 1..13.
-std::optional<std::uint8_t> StaffPitch(std::string_view word);
-std::string_view StaffNoteName(std::uint8_t pitch);
 
 // `bytes` as a quoted text of the notation: printable ASCII as it is, '"'
 // and '\' after a backslash, every other byte as \xHH. Safe to print

@@ -32,10 +32,6 @@ std::string TextValue(const TextField& field) {
     return ReadsBackUnquoted(bytes) ? std::string(bytes) : QuotedText(bytes);
 }
 
-bool IsStaffNote(const NoteSlot& slot) {
-    return !StaffNoteName(slot.pitch).empty() && slot.instrument < kInstrumentCount;
-}
-
 // The words of one voice, bar lines included; `instrument` is the voice's
 // current instrument as the reader will track it.
 std::string VoiceWords(const SongRecord& song, std::size_t voice) {

@@ -77,10 +77,7 @@ struct PairUse {
 PairUse PairsOfSong(const SongRecord& song, const InstrumentBank& bank, std::int32_t samplesPerBeat) {
     std::array<bool, kBeatsPerSong> startsNotes{};
     for (std::size_t beat = 0; beat < song.notes.size(); ++beat) {
-        for (const NoteSlot& note : song.notes[beat]) {
-            startsNotes[beat] =
-                startsNotes[beat] || IsOccupiedNote(note, MapInstrumentSlot(note.instrument, note.pitch));
-        }
+        startsNotes[beat] = BeatStartsNotes(song.notes[beat]);
     }
     PairUse use;
     for (std::size_t beat = 0; beat < song.notes.size(); ++beat) {

@@ -1,39 +1,8 @@
 #include "player/sequencer.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace melvo {
-
-bool IsOccupiedNote(const NoteSlot& note, std::uint8_t bankSlot) {
-    return !(note.pitch == kEmptyPitch && bankSlot == kEmptyInstrument);
-}
-
-double PitchStep(std::int32_t semitones) {
-    const double pitched = 27.5 * std::pow(2.0, semitones / 12.0);
-    const double base = 27.5 * std::pow(2.0, 1 / 12.0);
-    return pitched / base;
-}
-
-std::uint8_t MapInstrumentSlot(std::uint8_t instrument, std::uint8_t pitch) {
-    if (instrument <= 11) {
-        return instrument;
-    }
-    switch (instrument) {
-        case kSplitInstrument:
-            return pitch < kSplitPitch ? std::uint8_t{12} : std::uint8_t{13};
-        case 13:
-            return 14;
-        case 14:
-            return 15;
-        case kEmptyInstrument:
-            return kEmptyInstrument;  // the empty pair's marker
-        default:
-            return static_cast<std::uint8_t>(instrument + 1);
-    }
-}
-
-std::int32_t SamplesPerBeat(std::uint8_t tempo) { return (10 * tempo + 600010) / (tempo + 1); }
 
 Player::Player(std::uint8_t tempo, const SongRecord& song, const InstrumentBank& bank) : Player(tempo, song, bank, 0) {}
 

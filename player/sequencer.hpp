@@ -20,34 +20,15 @@
 #include <span>
 
 #include "formats/song_record.hpp"
+#include "music/instruments.hpp"
+#include "music/pitch.hpp"
+#include "music/tempo.hpp"
 #include "player/bank_file.hpp"
 #include "player/note_runs.hpp"
 
 namespace melvo {
 
-inline constexpr int kOutputRate = static_cast<int>(kSampleRate);  // samples per second
 inline constexpr int kVoiceCount = 3;
-
-// Semitones for each pitch byte 0..15; pitch 1 is the sample's own speed.
-inline constexpr std::array<std::int32_t, 16> kPitchTable = {0, 1, 2, 4, 6, 7, 9, 11, 13, 14, 16, 18, 19, 21, 23, 25};
-
-// The read-position step for `semitones`, as the ratio of two pitches 27.5 Hz
-// apart by semitone count. Kept in this exact form: the shorter 2^((e-1)/12)
-// rounds differently in the last bit for some entries.
-double PitchStep(std::int32_t semitones);
-
-// The bank slot that plays a note. Instrument 12 has two slots, split at
-// pitch 7. Bytes above 14 land on "instrument + 1" (8 bits), which is how
-// stored songs have always sounded: 255 plays slot 0, and 222 becomes the
-// empty marker 223.
-std::uint8_t MapInstrumentSlot(std::uint8_t instrument, std::uint8_t pitch);
-
-// Output samples per beat for a tempo byte; a larger byte plays faster.
-std::int32_t SamplesPerBeat(std::uint8_t tempo);
-
-// Whether a note slot starts a note, given its mapped bank slot: only the
-// empty pitch with the empty marker leaves it free.
-bool IsOccupiedNote(const NoteSlot& note, std::uint8_t bankSlot);
 
 // The samples of a slot that a voice may read.
 inline std::size_t PlayableCount(const SampleSlot& slot) { return std::min<std::size_t>(slot.count, slot.data.size()); }

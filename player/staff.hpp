@@ -9,14 +9,15 @@
 #include <string>
 
 #include "formats/song_record.hpp"
+#include "music/pitch.hpp"
 #include "player/bank_file.hpp"
 
 namespace melvo {
 
-inline constexpr int kStaffRowCount = kHighestStaffPitch;  // row 0 (pitch 13) .. row 12 (pitch 1)
-inline constexpr int kStaffWidth = 53;                     // characters per row
-inline constexpr int kBeatsPerStaff = 48;                  // staff 0: beats 0..47, staff 1: 48..95
-inline constexpr int kFirstBeatColumn = 2;                 // beat b sits in column 2 + (b mod 48)
+inline constexpr int kStaffRowCount = kStaffPitchCount;  // row 0 (pitch 13) .. row 12 (pitch 1)
+inline constexpr int kStaffWidth = 53;                   // characters per row
+inline constexpr int kBeatsPerStaff = 48;                // staff 0: beats 0..47, staff 1: 48..95
+inline constexpr int kFirstBeatColumn = 2;               // beat b sits in column 2 + (b mod 48)
 
 using StaffRow = std::array<char, kStaffWidth>;
 using Staff = std::array<StaffRow, kStaffRowCount>;

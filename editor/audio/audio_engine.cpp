@@ -10,14 +10,6 @@ namespace {
 // meets the song's next pass (a beat there lasts over 18 seconds).
 constexpr std::uint8_t kPreviewTempo = 0;
 
-// Whether the sequencer starts notes at `beat`, which cuts every voice.
-bool BeatStartsNotes(const SongRecord& song, std::int32_t beat) {
-    const BeatNotes& notes = song.notes[static_cast<std::size_t>(beat)];
-    return std::any_of(notes.begin(), notes.end(), [](const NoteSlot& note) {
-        return IsOccupiedNote(note, MapInstrumentSlot(note.instrument, note.pitch));
-    });
-}
-
 std::int16_t SaturatingAdd(std::int16_t a, std::int16_t b) {
     const int sum = a + b;
     return static_cast<std::int16_t>(
@@ -173,7 +165,7 @@ void AudioEngine::ApplyNewTempo() {
         return;
     }
     const std::int32_t beat = player_->beat();
-    if (player_->AnyVoiceSounding() && !BeatStartsNotes(liveSong_, beat)) {
+    if (player_->AnyVoiceSounding() && !BeatStartsNotes(liveSong_.notes[static_cast<std::size_t>(beat)])) {
         return;
     }
     playerTempo_ = liveSong_.tempo;

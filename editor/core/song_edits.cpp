@@ -7,8 +7,6 @@ namespace {
 
 bool BeatInSong(int beat) { return beat >= 0 && beat <= kLastBeat; }
 
-bool PitchOnStaff(int pitch) { return pitch >= kLowestStaffPitch && pitch <= kHighestStaffPitch; }
-
 BeatNotes EmptyBeat() { return BeatNotes{}; }
 
 int NotesIn(const SongRecord& song, int first, int last) {
@@ -69,15 +67,13 @@ std::string_view RefusalText(EditRefusal refusal) {
     return "";
 }
 
-bool IsStaffNote(const NoteSlot& note) { return PitchOnStaff(note.pitch) && note.instrument < kInstrumentCount; }
-
 int NoteCount(const BeatNotes& beat) {
     return static_cast<int>(
         std::count_if(beat.begin(), beat.end(), [](const NoteSlot& n) { return !n.IsEmptyPair(); }));
 }
 
 EditResult PlaceNote(SongRecord& song, int beat, int pitch, int instrument) {
-    if (!BeatInSong(beat) || !PitchOnStaff(pitch) || instrument < 0 || instrument >= kInstrumentCount) {
+    if (!BeatInSong(beat) || !IsStaffPitch(pitch) || !IsInstrument(instrument)) {
         return {EditRefusal::OffStaff};
     }
     BeatNotes& notes = song.notes[static_cast<std::size_t>(beat)];
@@ -136,7 +132,7 @@ EditResult Transpose(SongRecord& song, BeatRange range, int steps) {
                 continue;
             }
             const int pitch = note.pitch + steps;
-            if (!PitchOnStaff(pitch)) {
+            if (!IsStaffPitch(pitch)) {
                 return {EditRefusal::OffStaff};
             }
             note.pitch = static_cast<std::uint8_t>(pitch);
@@ -147,7 +143,7 @@ EditResult Transpose(SongRecord& song, BeatRange range, int steps) {
 }
 
 EditResult ChangeInstrument(SongRecord& song, BeatRange range, int instrument) {
-    if (!ValidRange(range) || instrument < 0 || instrument >= kInstrumentCount) {
+    if (!ValidRange(range) || !IsInstrument(instrument)) {
         return {EditRefusal::NothingSelected};
     }
     SongRecord changed = song;

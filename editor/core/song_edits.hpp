@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "formats/song_record.hpp"
+#include "music/instruments.hpp"
 
 namespace melvo::editor {
 
 inline constexpr int kLastBeat = kBeatsPerSong - 1;  // 95
-inline constexpr int kInstrumentCount = 15;          // 0..14, staff letters a..o
 
 enum class EditRefusal {
     None,
@@ -42,8 +42,7 @@ struct EditResult {
     bool ok() const { return refusal == EditRefusal::None; }
 };
 
-bool IsStaffNote(const NoteSlot& note);  // pitch 1..13, instrument 0..14
-int NoteCount(const BeatNotes& beat);    // slots that are not the empty pair
+int NoteCount(const BeatNotes& beat);  // slots that are not the empty pair
 
 // The selected instrument in the beat's first free slot.
 EditResult PlaceNote(SongRecord& song, int beat, int pitch, int instrument);

@@ -4,11 +4,12 @@
 #include <cstdlib>
 
 #include "editor/view/pixel_font.hpp"
+#include "music/instruments.hpp"
 
 namespace melvo::editor {
 namespace {
 
-constexpr std::array<Colour, 15> kColours = {
+constexpr std::array<Colour, kInstrumentCount> kColours = {
     0xFFE04848, 0xFF3C8CE0, 0xFF48B050, 0xFFE0A020, 0xFF9050D0, 0xFF20B0B0, 0xFFE06CB0, 0xFF8C6C3C,
     0xFF6878F0, 0xFFB0C030, 0xFFF07838, 0xFF50A088, 0xFFC04070, 0xFF7890A0, 0xFFD8C040,
 };
@@ -48,7 +49,7 @@ bool LightColour(Colour colour) {
 
 }  // namespace
 
-Colour InstrumentColour(int instrument) { return kColours[static_cast<std::size_t>(instrument % 15)]; }
+Colour InstrumentColour(int instrument) { return kColours[static_cast<std::size_t>(instrument % kInstrumentCount)]; }
 
 bool IconCovers(int instrument, int dx, int dy) {
     return dx >= 0 && dy >= 0 && dx < kIconWidth && dy < kIconHeight && ShapeCovers(ShapeOf(instrument), dx, dy);

@@ -8,13 +8,13 @@ namespace melvo::editor {
 Hit HitTest(int x, int y, int firstBeat) {
     if (kStaffArea.Contains(x, y)) {
         const int beat = firstBeat + (x - kStaffLeft) / kBeatWidth;
-        const int pitch = 13 - (y - kStaffTop) / kPitchRowHeight;
-        return beat <= 95 ? Hit::Cell(beat, pitch) : Hit{};
+        const int pitch = kHighestStaffPitch - (y - kStaffTop) / kPitchRowHeight;
+        return beat < kBeatsPerSong ? Hit::Cell(beat, pitch) : Hit{};
     }
     if (kScrollBar.Contains(x, y)) {
-        return Hit::Bar((x - kScrollBar.x) * 96 / kScrollBar.w);
+        return Hit::Bar((x - kScrollBar.x) * kBeatsPerSong / kScrollBar.w);
     }
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < kInstrumentCount; ++i) {
         if (PaletteButton(i).Contains(x, y)) {
             return Hit::On(Control::Instrument, i);
         }

@@ -9,6 +9,8 @@
 #include "editor/core/hit.hpp"
 #include "editor/core/input_event.hpp"
 #include "editor/core/view_model.hpp"
+#include "music/instruments.hpp"
+#include "music/pitch.hpp"
 
 namespace melvo::editor {
 
@@ -28,7 +30,7 @@ inline constexpr int kBeatWidth = 30;
 inline constexpr int kStaffLeft = 26;
 inline constexpr int kStaffTop = 66;  // top of the row of pitch 13
 inline constexpr int kPitchRowHeight = 10;
-inline constexpr int kStaffHeight = 13 * kPitchRowHeight;
+inline constexpr int kStaffHeight = kStaffPitchCount * kPitchRowHeight;
 inline constexpr int kIconWidth = 12;
 inline constexpr int kIconHeight = 10;
 inline constexpr int kSlotOffset = 8;  // each voice's icon sits this far right of the one before
@@ -56,7 +58,7 @@ inline constexpr int kPaletteStep = 18;
 inline constexpr Rect PaletteButton(int index) {
     return {kPaletteLeft + index * kPaletteStep, kPaletteTop, kButtonSize, kButtonSize};
 }
-inline constexpr Rect kEraserButton = PaletteButton(15);
+inline constexpr Rect kEraserButton = PaletteButton(kInstrumentCount);
 inline constexpr Rect kPlayButton{440, kPaletteTop, kButtonSize, kButtonSize};
 inline constexpr Rect kStopButton{458, kPaletteTop, kButtonSize, kButtonSize};
 inline constexpr Rect kLoopButton{476, kPaletteTop, kButtonSize, kButtonSize};
@@ -65,7 +67,9 @@ inline constexpr int kStatusTop = kCanvasHeight - 11;
 inline constexpr int kPromptTop = kCanvasHeight - 22;
 
 // The vertical centre of a pitch's row and the left edge of a visible beat's column.
-constexpr int PitchCentreY(int pitch) { return kStaffTop + (13 - pitch) * kPitchRowHeight + kPitchRowHeight / 2; }
+constexpr int PitchCentreY(int pitch) {
+    return kStaffTop + (kHighestStaffPitch - pitch) * kPitchRowHeight + kPitchRowHeight / 2;
+}
 constexpr int BeatLeftX(int beat, int firstBeat) { return kStaffLeft + (beat - firstBeat) * kBeatWidth; }
 // Where the icon of the note in `slot` (0..2) of a visible beat is drawn.
 constexpr Rect NoteIconRect(int beat, int pitch, int slot, int firstBeat) {

@@ -6,7 +6,8 @@
 #include "editor/core/action_table.hpp"
 #include "editor/view/instrument_icons.hpp"
 #include "formats/text_field.hpp"
-#include "player/sequencer.hpp"
+#include "music/pitch.hpp"
+#include "music/tempo.hpp"
 
 namespace melvo::editor {
 namespace {
@@ -108,7 +109,7 @@ void DrawStaff(Canvas& canvas, const ViewModel& view) {
                         beat == view.cursor.beat ? kCursorColour : kInk);
         }
     }
-    for (int pitch = 1; pitch <= 13; ++pitch) {
+    for (int pitch = kLowestStaffPitch; pitch <= kHighestStaffPitch; ++pitch) {
         canvas.Text(2, PitchCentreY(pitch) - 3, PitchName(pitch), pitch % 2 == 0 ? kInk : kFaint);
     }
     // A treble staff: lines E4 G4 B4 D5 F5 (pitches 4..12), a ledger line for C4.
@@ -208,17 +209,12 @@ void DrawHelp(Canvas& canvas) {
 
 }  // namespace
 
-std::string PitchName(int pitch) {
-    static constexpr std::array<const char*, 14> kNames = {"",   "B3", "C4", "D4", "E4", "F4", "G4",
-                                                           "A4", "B4", "C5", "D5", "E5", "F5", "G5"};
-    return pitch >= 1 && pitch <= 13 ? kNames[static_cast<std::size_t>(pitch)] : "?";
-}
+std::string PitchName(int pitch) { return IsStaffPitch(pitch) ? std::string(StaffNoteName(pitch)) : "?"; }
 
 std::string TempoText(std::uint8_t tempo) {
-    const double samples = SamplesPerBeat(tempo);
     std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%u (%.1f bpm, %.2f s a pass)", unsigned{tempo},
-                  60.0 * kOutputRate / samples, kBeatsPerSong * samples / kOutputRate);
+    std::snprintf(text.data(), text.size(), "%u (%.1f bpm, %.2f s a pass)", unsigned{tempo}, BeatsPerMinute(tempo),
+                  SecondsPerPass(tempo));
     return text.data();
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -46,60 +45,6 @@ std::vector<std::int16_t> Render(Player& player, int count) {
 
 // Samples a voice gives at pitch 1, seen through the mix: a third each.
 std::int16_t Third(int value) { return static_cast<std::int16_t>(value / 3); }
-
-TEST(SamplesPerBeat, FollowsTheTempoByte) {
-    const struct {
-        std::uint8_t tempo;
-        std::int32_t samples;
-    } cases[] = {{0, 600010}, {1, 300010}, {145, 4119}, {146, 4091}, {150, 3983}, {255, 2353}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(SamplesPerBeat(c.tempo), c.samples) << int{c.tempo};
-    }
-}
-
-TEST(PitchStep, EveryPitchBitForBit) {
-    // Ratios of 27.5 * 2^(e / 12) to 27.5 * 2^(1 / 12) in doubles; pitches 5,
-    // 12 and 13 differ in the last bit from 2^((e - 1) / 12).
-    const double expected[16] = {
-        0x1.e3437e7101344p-1,
-        0x1p+0,
-        0x1.0f38f92d97963p+0,
-        0x1.306fe0a31b715p+0,
-        0x1.55b8108f0ec5ep+0,
-        0x1.6a09e667f3bccp+0,
-        0x1.965fea53d6e3cp+0,
-        0x1.c823e074ec129p+0,
-        0x1p+1,
-        0x1.0f38f92d97963p+1,
-        0x1.306fe0a31b715p+1,
-        0x1.55b8108f0ec5ep+1,
-        0x1.6a09e667f3bccp+1,
-        0x1.965fea53d6e3cp+1,
-        0x1.c823e074ec129p+1,
-        0x1p+2,
-    };
-    for (std::size_t pitch = 0; pitch < 16; ++pitch) {
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(PitchStep(kPitchTable[pitch])),
-                  std::bit_cast<std::uint64_t>(expected[pitch]))
-            << "pitch " << pitch << ": " << PitchStep(kPitchTable[pitch]);
-    }
-}
-
-TEST(MapInstrumentSlot, InstrumentTwelveSplitsAndHighBytesShiftByOne) {
-    const struct {
-        std::uint8_t instrument;
-        std::uint8_t pitch;
-        std::uint8_t slot;
-    } cases[] = {
-        {0, 1, 0},       {11, 13, 11},    {12, 0, 12},   {12, 6, 12},   {12, 7, 13},
-        {12, 255, 13},   {13, 1, 14},     {14, 13, 15},  {15, 1, 16},   {221, 1, 222},
-        {222, 255, 223}, {223, 255, 223}, {223, 1, 223}, {224, 1, 225}, {255, 1, 0},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(MapInstrumentSlot(c.instrument, c.pitch), c.slot)
-            << "instrument " << int{c.instrument} << " pitch " << int{c.pitch};
-    }
-}
 
 class PlayerTest : public ::testing::Test {
 protected:
