@@ -11,6 +11,7 @@
 #include "editor/shell/session.hpp"
 #include "editor/view/app_icon.hpp"
 #include "editor/view/view.hpp"
+#include "platform/arguments.hpp"
 #include "platform/console.hpp"
 #include "platform/user_directories.hpp"
 
@@ -198,6 +199,11 @@ int Run(const std::string& path, const char* argv0, bool messagesReachUser) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SDL's own main is not used: the arguments are made UTF-8 here, as SDL
+    // gives every other name (a dropped file, typed text).
+    melvo::platform::Utf8Arguments utf8(argc, argv);
+    argc = utf8.Count();
+    argv = utf8.Values();
     const bool messagesReachUser = melvo::platform::ConnectMessagesToParentConsole();
     if (argc > 2) {
         Complain(kUsage, messagesReachUser);
