@@ -125,14 +125,14 @@ protected:
         EXPECT_TRUE(editor_->WaitForExit(30s).has_value()) << "Ctrl+Q with nothing unsaved quits at once";
     }
 
-    // The bytes the build's editor saves after the keys.
-    ByteVector SavedByTheKeys(Build build) {
-        StartEditor(build, "tune.mvs", "keys.raw");
+    // The bytes the build's editor saves in `name` after the keys.
+    ByteVector SavedByTheKeys(Build build, const std::string& name = "tune.mvs") {
+        StartEditor(build, name, "keys.raw");
         if (HasFatalFailure()) {
             return {};
         }
         EXPECT_TRUE(x_->Keys(kNoteKeys));
-        const fs::path song = RunDirectory(build) / "tune.mvs";
+        const fs::path song = RunDirectory(build) / name;
         EXPECT_TRUE(test::WaitFor([&] { return fs::exists(song) && fs::file_size(song) == kSongFileSizeV2; }, 30s))
             << "the song was not saved";
         QuitEditor();
@@ -152,6 +152,14 @@ TEST_F(EditorUnderWine, TheSameKeysSaveTheSameSongAsTheLinuxEditor) {
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(underWine, native);
     EXPECT_EQ(underWine, Bytes(SongOfTheKeys())) << "and both saved the notes the keys placed";
+}
+
+// A song named in Japanese: the name reaches the window's title and the
+// song is saved under it.
+TEST_F(EditorUnderWine, SavesASongNamedInJapanese) {
+    const ByteVector underWine = SavedByTheKeys(Build::wine, "ドレミ.mvs");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(underWine, Bytes(SongOfTheKeys()));
 }
 
 TEST_F(EditorUnderWine, PlaysExactlyWhatTheLinuxPlayerPlays) {
