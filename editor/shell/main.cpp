@@ -25,7 +25,7 @@ using melvo::editor::Session;
 // A message on standard error; when that reaches no one (a desktop start
 // on Windows), in a message box as well.
 void Complain(const std::string& message, bool messagesReachUser) {
-    std::fputs(message.c_str(), stderr);
+    melvo::platform::WriteStderr(message);
     if (!messagesReachUser) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "melvoedit", message.c_str(), nullptr);
     }
