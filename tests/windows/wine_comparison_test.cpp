@@ -716,6 +716,7 @@ void WriteJapaneseNames(const WineComparison& t) {
     t.WriteBoth("音色/ピアノ.mvi", PlayedBank());
     t.WriteBoth("曲.mid", midi::EncodeSmf(midi::SongToMidi(PlayedSong("default.mvi")).file));
     t.WriteBoth("セーブ.000", test::Gzip(test::Snes9xStream(test::MarioPaintWram())));
+    t.WriteBoth("セーブ.zst", test::ZsnesState(test::MarioPaintWram()));
 }
 
 void WriteMarioSequencerSong(const WineComparison& t) {
@@ -781,7 +782,7 @@ const MelvoCase kMelvoCases[] = {
     {"MidiOfAJapaneseName", WriteJapaneseNames, {"midi", "ドレミ.mvs", "歌.mid"}},
     {"ImportAJapaneseName", WriteJapaneseNames, {"import", "曲.mid", "歌.mvs", "--title", "From MIDI"}},
     {"RipAJapaneseState", WriteJapaneseNames, {"rip", "セーブ.000", "歌.mvs"}},
-    {"InjectIntoAJapaneseState", WriteJapaneseNames, {"inject", "ドレミ.mvs", "セーブ.000", "--out", "新.000"}},
+    {"InjectIntoAJapaneseState", WriteJapaneseNames, {"inject", "ドレミ.mvs", "セーブ.zst", "--out", "新.zst"}},
     {"ExportAJapaneseName", WriteJapaneseNames, {"export", "ドレミ.mvs", "歌.msq"}},
 };
 

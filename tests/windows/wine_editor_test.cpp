@@ -117,7 +117,24 @@ protected:
                 : std::vector<std::string>{kWine, (BinDirectory(build) / "melvoedit.exe").string(), song};
         editor_ = std::make_unique<test::RunningProcess>(command, options);
         const auto limit = build == Build::native ? kLinuxWindowLimit : kWineWindowLimit;
-        ASSERT_FALSE(x_->FocusWindow(song + " - melvoedit", limit).empty()) << "no window for " << song;
+        const std::string window = x_->FocusWindow(TitlePattern(song + " - melvoedit"), limit);
+        ASSERT_FALSE(window.empty()) << "no window for " << song;
+        EXPECT_EQ(x_->WindowTitle(window), song + " - melvoedit");
+    }
+
+    // xdotool matches a title in the legacy encoding X gives it, not in
+    // UTF-8: a name outside ASCII is matched by what surrounds it, and the
+    // whole title is compared in UTF-8 afterwards.
+    static std::string TitlePattern(const std::string& title) {
+        std::string pattern;
+        for (const char c : title) {
+            if (static_cast<unsigned char>(c) < 0x80) {
+                pattern += c;
+            } else if (pattern.size() < 2 || pattern.substr(pattern.size() - 2) != ".*") {
+                pattern += ".*";
+            }
+        }
+        return pattern;
     }
 
     void QuitEditor() {
