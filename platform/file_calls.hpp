@@ -53,7 +53,8 @@ bool SameFile(const std::string& a, const std::string& b);
 class ExitSignalsHeldOff {
 public:
     ExitSignalsHeldOff();
-    ~ExitSignalsHeldOff();
+    // The POSIX half gives the signal mask back here.
+    ~ExitSignalsHeldOff();  // NOLINT(performance-trivially-destructible)
     ExitSignalsHeldOff(const ExitSignalsHeldOff&) = delete;
     ExitSignalsHeldOff& operator=(const ExitSignalsHeldOff&) = delete;
 
