@@ -3,13 +3,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 
 #include "platform/console.hpp"
+#include "platform/signal_exit_text.hpp"
 #include "platform/temporary_files.hpp"
 
 namespace melvo::platform {
@@ -19,10 +19,6 @@ struct termios savedSettings {};
 struct termios keySettings {};
 std::atomic<bool> keyModeActive{false};
 
-// Written by the signal handler, so held in a fixed buffer: no allocation there.
-char signalExitText[64] = {};
-std::atomic<std::size_t> signalExitTextLength{0};
-
 // The one handler of every signal that ends the process: it gives the
 // terminal back, removes temporary files, then lets the signal end the run.
 void RestoreOnSignal(int signalNumber) {
@@ -30,9 +26,9 @@ void RestoreOnSignal(int signalNumber) {
     if (keyModeActive.exchange(false)) {
         tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
     }
-    const std::size_t length = signalExitTextLength.load();
-    if (length > 0) {
-        [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, signalExitText, length);
+    const std::string_view exitText = SignalExitText();
+    if (!exitText.empty()) {
+        [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, exitText.data(), exitText.size());
     }
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
@@ -155,16 +151,6 @@ void EnterKeyMode() {
     }
 }
 
-void SetSignalExitText(std::string_view text) {
-    const std::size_t length = std::min(text.size(), sizeof signalExitText);
-    signalExitTextLength.store(0);
-    std::copy_n(text.data(), length, signalExitText);
-    signalExitTextLength.store(length);
-    if (length > 0) {
-        InstallExitSignalHandlers();
-    }
-}
-
 void RestoreTerminal() {
     if (keyModeActive.exchange(false)) {
         tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
@@ -186,12 +172,6 @@ std::optional<char> ReadStdinByte() {
         return std::nullopt;
     }
     return static_cast<char>(byte);
-}
-
-void WaitForKey() {
-    EnterKeyMode();
-    ReadKey();
-    RestoreTerminal();
 }
 
 namespace {

@@ -1,16 +1,22 @@
 // Windows half of the console layer. A console window does not take the
 // terminal sequences the programs write (clearing, colours), so they are
 // read back here and done with the console functions; output that goes to a
-// file or a pipe gets Windows line ends instead.
+// file or a pipe gets Windows line ends instead, its bytes otherwise as they
+// are. Text goes to and comes from a console in UTF-16, so names in any
+// script show and arrive whole, whatever the console's code page.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "platform/console.hpp"
 #include "platform/console_sequences.hpp"
+#include "platform/signal_exit_text.hpp"
 #include "platform/temporary_files.hpp"
+#include "platform/unicode_text.hpp"
+#include "platform/wide_text.hpp"
 
 namespace melvo::platform {
 namespace {
@@ -24,13 +30,11 @@ std::atomic<bool> consoleColoursKnown{false};
 std::atomic<ConsoleAttributes> originalAttributes{0};
 std::atomic<ConsoleAttributes> currentAttributes{0};
 
-// Written by the Ctrl-C handler, so held in a fixed buffer: no allocation there.
-char signalExitText[64] = {};
-std::atomic<std::size_t> signalExitTextLength{0};
-
 // Large enough for a whole player frame with its line ends, so a frame still
 // goes out in one write.
 constexpr std::size_t kLineEndBufferSize = 8192;
+// The UTF-16 units converted on the stack for one write to a console.
+constexpr std::size_t kConsolePieceSize = 2048;
 
 HANDLE StandardInput() { return GetStdHandle(STD_INPUT_HANDLE); }
 HANDLE StandardOutput() { return GetStdHandle(STD_OUTPUT_HANDLE); }
@@ -55,7 +59,29 @@ bool WriteAll(HANDLE handle, const char* data, std::size_t size) {
     return true;
 }
 
-// A file or a pipe: each "\n" is written as "\r\n".
+// A console shows UTF-16 whatever its code page: the UTF-8 text goes to the
+// wide call in pieces that do not cut a character in two, converted on the
+// stack, so the Ctrl-C handler may write too.
+bool WriteConsoleText(HANDLE console, std::string_view text) {
+    wchar_t wide[kConsolePieceSize];
+    while (!text.empty()) {
+        const std::size_t take = WholeUtf8Prefix(text, kConsolePieceSize);
+        const std::size_t units = Utf8ToUtf16Units(text.substr(0, take), wide);
+        std::size_t done = 0;
+        while (done < units) {
+            DWORD written = 0;
+            if (WriteConsoleW(console, wide + done, static_cast<DWORD>(units - done), &written, nullptr) == 0 ||
+                written == 0) {
+                return false;
+            }
+            done += written;
+        }
+        text.remove_prefix(take);
+    }
+    return true;
+}
+
+// A file or a pipe: each "\n" is written as "\r\n", the bytes otherwise as they are.
 void WriteWithWindowsLineEnds(HANDLE handle, std::string_view text) {
     char buffer[kLineEndBufferSize];
     std::size_t used = 0;
@@ -78,7 +104,7 @@ class ConsoleWindow final : public ConsoleActions {
 public:
     explicit ConsoleWindow(HANDLE handle) : handle_(handle) {}
 
-    void Text(std::string_view text) override { WriteAll(handle_, text.data(), text.size()); }
+    void Text(std::string_view text) override { WriteConsoleText(handle_, text); }
 
     // The top left corner of the part of the buffer that the window shows,
     // as a terminal homes to the top of its screen.
@@ -139,9 +165,9 @@ BOOL WINAPI RestoreOnControlEvent(DWORD /*event*/) {
     if (keyModeActive.exchange(false)) {
         SetConsoleMode(StandardInput(), savedInputMode);
     }
-    const std::size_t length = signalExitTextLength.load();
-    if (length > 0) {
-        WriteStdout(std::string_view(signalExitText, length));
+    const std::string_view exitText = SignalExitText();
+    if (!exitText.empty()) {
+        WriteStdout(exitText);
     }
     return FALSE;
 }
@@ -180,7 +206,32 @@ bool ReadConsoleKey(HANDLE input) {
     }
 }
 
+// The rest of the line last typed at a console, in UTF-8.
+std::string typedLine;
+std::size_t typedLineRead = 0;
+
+// A console in line mode gives the typed line whole. Read through the wide
+// call, a name in any script arrives as typed, not in the console's code
+// page; the line is then handed out a byte at a time. Ctrl-Z at the start of
+// a line ends input, as it does for ReadFile.
+bool ReadTypedByte(HANDLE input, char& byte) {
+    if (typedLineRead >= typedLine.size()) {
+        wchar_t units[kConsolePieceSize];
+        DWORD count = 0;
+        if (ReadConsoleW(input, units, kConsolePieceSize, &count, nullptr) == 0 || count == 0 || units[0] == L'\x1a') {
+            return false;
+        }
+        typedLine = Utf8(std::wstring_view(units, count));
+        typedLineRead = 0;
+    }
+    byte = typedLine[typedLineRead++];
+    return true;
+}
+
 bool ReadOneByte(HANDLE input, char& byte) {
+    if (IsConsole(input)) {
+        return ReadTypedByte(input, byte);
+    }
     DWORD count = 0;
     // A closed pipe ends with ERROR_BROKEN_PIPE, a file with 0 bytes: both end input.
     return ReadFile(input, &byte, 1, &count, nullptr) != 0 && count == 1;
@@ -228,16 +279,6 @@ void EnterKeyMode() {
     }
 }
 
-void SetSignalExitText(std::string_view text) {
-    const std::size_t length = std::min(text.size(), sizeof signalExitText);
-    signalExitTextLength.store(0);
-    std::copy_n(text.data(), length, signalExitText);
-    signalExitTextLength.store(length);
-    if (length > 0) {
-        InstallExitSignalHandlers();
-    }
-}
-
 void RestoreTerminal() {
     if (keyModeActive.exchange(false)) {
         SetConsoleMode(StandardInput(), savedInputMode);
@@ -265,12 +306,6 @@ std::optional<char> ReadStdinByte() {
         return std::nullopt;
     }
     return byte;
-}
-
-void WaitForKey() {
-    EnterKeyMode();
-    ReadKey();
-    RestoreTerminal();
 }
 
 bool ConnectMessagesToParentConsole() {
@@ -310,7 +345,7 @@ void WriteStderr(std::string_view text) {
         return;
     }
     if (IsConsole(output)) {
-        WriteAll(output, text.data(), text.size());
+        WriteConsoleText(output, text);
     } else {
         WriteWithWindowsLineEnds(output, text);
     }

@@ -1,97 +1,32 @@
+// POSIX half of the file layer: the system calls behind files.cpp.
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 #include <vector>
 
-#include "platform/console.hpp"
-#include "platform/files.hpp"
-#include "platform/temporary_files.hpp"
+#include "platform/file_calls.hpp"
 
-namespace melvo::platform {
+namespace melvo::platform::file_calls {
 namespace {
 
 constexpr std::string_view kTemporarySuffix = ".tmp-XXXXXX";
 constexpr int kMaxLinksFollowed = 40;
 constexpr long kUsualNameMax = 255;
 
+static_assert(sizeof(sigset_t) <= 128, "ExitSignalsHeldOff keeps a signal mask");
+
 std::string SystemReason(int error) { return std::strerror(error); }
-
-// A write beyond the file size limit then fails with EFBIG like any other
-// failed write, instead of ending the process halfway through a file.
-void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
-
-// Holds off the signals that end the process while a temporary file comes
-// into being or goes, so that the signal handler's list of files is never
-// behind the disk.
-class ExitSignalsBlocked {
-public:
-    ExitSignalsBlocked() {
-        sigset_t blocked;
-        sigemptyset(&blocked);
-        for (const int signalNumber : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT}) {
-            sigaddset(&blocked, signalNumber);
-        }
-        pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
-    }
-    ~ExitSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    ExitSignalsBlocked(const ExitSignalsBlocked&) = delete;
-    ExitSignalsBlocked& operator=(const ExitSignalsBlocked&) = delete;
-
-private:
-    sigset_t previous_{};
-};
-
-bool WriteAllAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 std::string DirectoryPart(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file that `path` names once symbolic links are followed (it need not
-// exist yet), so that a writer replaces the linked file and keeps the link.
-// Nothing for a loop of links.
-std::optional<std::string> FollowLinks(std::string path) {
-    std::vector<char> target(PATH_MAX);
-    for (int hop = 0; hop < kMaxLinksFollowed; ++hop) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return path;
-        }
-        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
-            return std::nullopt;
-        }
-        const std::string_view next(target.data(), static_cast<std::size_t>(length));
-        if (next.front() == '/') {
-            path = next;
-        } else {
-            path = DirectoryPart(path).append(next);
-        }
-    }
-    return std::nullopt;
 }
 
 // The mkstemp pattern beside `path`. A name so long that the suffix would
@@ -135,63 +70,39 @@ void SyncDirectory(const std::string& directory) {
 
 }  // namespace
 
-std::optional<RegularFile> RegularFile::Open(const std::string& path, FileMode mode) {
-    std::string whyNot;
-    return Open(path, mode, whyNot);
-}
-
-std::optional<RegularFile> RegularFile::Open(const std::string& path, FileMode mode, std::string& whyNot) {
-    if (mode == FileMode::ReadWrite) {
-        IgnoreFileSizeSignal();
-    }
+int OpenRegular(const std::string& path, FileMode mode, std::string& whyNot) {
     // Without blocking, a FIFO with no writer opens at once and the type
     // test below refuses it; a terminal device never becomes ours.
     const int flags = (mode == FileMode::Read ? O_RDONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int fd = open(path.c_str(), flags);
     if (fd < 0) {
         whyNot = SystemReason(errno);
-        return std::nullopt;
+        return -1;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         whyNot = S_ISDIR(info.st_mode) ? SystemReason(EISDIR) : "Not a regular file";
         close(fd);
-        return std::nullopt;
+        return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return RegularFile(fd);
+    return fd;
 }
 
-RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+bool Close(int fd) { return close(fd) == 0; }
 
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-RegularFile::~RegularFile() {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
-}
-
-std::uint64_t RegularFile::Size() const {
+std::uint64_t SizeOf(int fd) {
     struct stat info {};
-    if (fstat(fd_, &info) != 0 || info.st_size < 0) {
+    if (fstat(fd, &info) != 0 || info.st_size < 0) {
         return 0;
     }
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::size_t RegularFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
+std::size_t ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t n = pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -203,137 +114,109 @@ std::size_t RegularFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> ou
     return done;
 }
 
-bool RegularFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
-    return WriteAllAt(fd_, offset, data);
+bool WriteAllAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
-bool RegularFile::Reserve(std::uint64_t size) {
-    const std::uint64_t oldSize = Size();
-    if (size <= oldSize) {
-        return true;
-    }
-    const int error = posix_fallocate(fd_, static_cast<off_t>(oldSize), static_cast<off_t>(size - oldSize));
+bool Reserve(int fd, std::uint64_t oldSize, std::uint64_t size) {
+    const int error = posix_fallocate(fd, static_cast<off_t>(oldSize), static_cast<off_t>(size - oldSize));
     if (error != 0) {
-        Resize(oldSize);  // an emulated fallocate may have written part of the way
+        Resize(fd, oldSize);  // an emulated fallocate may have written part of the way
         return false;
     }
     return true;
 }
 
-bool RegularFile::Resize(std::uint64_t size) { return ftruncate(fd_, static_cast<off_t>(size)) == 0; }
+bool Resize(int fd, std::uint64_t size) { return ftruncate(fd, static_cast<off_t>(size)) == 0; }
 
-bool RegularFile::Sync() { return fsync(fd_) == 0; }
+bool Sync(int fd) { return fsync(fd) == 0; }
 
-AtomicFileWriter::AtomicFileWriter(int fd, std::string tempPath, std::string targetPath, int signalSlot)
-    : fd_(fd), signalSlot_(signalSlot), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
+// A write beyond the file size limit then fails with EFBIG like any other
+// failed write, instead of ending the process halfway through a file.
+void PrepareForWriting() { std::signal(SIGXFSZ, SIG_IGN); }
 
-std::optional<AtomicFileWriter> AtomicFileWriter::Create(const std::string& targetPath) {
-    if (targetPath.empty()) {
-        return std::nullopt;
+std::optional<std::string> ReplacedFile(const std::string& path) {
+    std::string current = path;
+    std::vector<char> target(PATH_MAX);
+    for (int hop = 0; hop < kMaxLinksFollowed; ++hop) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            return std::nullopt;
+        }
+        const std::string_view next(target.data(), static_cast<std::size_t>(length));
+        if (next.front() == '/') {
+            current = next;
+        } else {
+            current = DirectoryPart(current).append(next);
+        }
     }
-    IgnoreFileSizeSignal();
-    InstallExitSignalHandlers();
-    const std::optional<std::string> finalPath = FollowLinks(targetPath);
-    if (!finalPath) {
-        return std::nullopt;
-    }
-    // The temporary file must live in the target's directory so rename stays atomic.
-    const std::string pattern = TemporaryPattern(*finalPath);
+    return std::nullopt;
+}
+
+std::optional<CreatedFile> CreateTemporaryBeside(const std::string& target) {
+    const std::string pattern = TemporaryPattern(target);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const mode_t mode = ModeForReplacement(*finalPath);
-
-    const ExitSignalsBlocked blocked;
+    const mode_t mode = ModeForReplacement(target);
     const int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         return std::nullopt;
     }
-    const int signalSlot = RememberTemporaryFile(name.data());
     // mkstemp makes the file private; it takes the mode of the file it replaces.
     fchmod(fd, mode);
-    return AtomicFileWriter(fd, std::string(name.data()), *finalPath, signalSlot);
+    return CreatedFile{fd, std::string(name.data())};
 }
 
-AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      signalSlot_(std::exchange(other.signalSlot_, -1)),
-      tempPath_(std::move(other.tempPath_)),
-      targetPath_(std::move(other.targetPath_)),
-      size_(other.size_),
-      failed_(other.failed_) {}
-
-AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        fd_ = std::exchange(other.fd_, -1);
-        signalSlot_ = std::exchange(other.signalSlot_, -1);
-        tempPath_ = std::move(other.tempPath_);
-        targetPath_ = std::move(other.targetPath_);
-        size_ = other.size_;
-        failed_ = other.failed_;
-    }
-    return *this;
-}
-
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
-
-void AtomicFileWriter::Discard() {
-    if (fd_ >= 0) {
-        const ExitSignalsBlocked blocked;
-        close(std::exchange(fd_, -1));
-        unlink(tempPath_.c_str());
-        ForgetTemporaryFile(std::exchange(signalSlot_, -1));
-    }
-}
-
-bool AtomicFileWriter::Append(std::span<const std::uint8_t> data) { return WriteAt(size_, data); }
-
-bool AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
-    if (fd_ < 0 || failed_) {
+bool MoveOver(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) {
         return false;
     }
-    if (!WriteAllAt(fd_, offset, data)) {
-        failed_ = true;
-        return false;
-    }
-    if (offset + data.size() > size_) {
-        size_ = offset + data.size();
-    }
+    SyncDirectory(DirectoryPart(to));
     return true;
 }
 
-bool AtomicFileWriter::Commit() {
-    if (fd_ < 0) {
-        return false;
-    }
-    const int fd = std::exchange(fd_, -1);
-    const bool written = !failed_ && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    bool renamed = false;
-    {
-        const ExitSignalsBlocked blocked;
-        renamed = written && closed && std::rename(tempPath_.c_str(), targetPath_.c_str()) == 0;
-        if (!renamed) {
-            unlink(tempPath_.c_str());
-        }
-        ForgetTemporaryFile(std::exchange(signalSlot_, -1));
-    }
-    if (renamed) {
-        SyncDirectory(DirectoryPart(targetPath_));
-    }
-    return renamed;
-}
+bool Remove(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> data) {
-    auto writer = AtomicFileWriter::Create(path);
-    return writer && writer->Append(data) && writer->Commit();
-}
+void RemoveFromHandler(const char* path) { unlink(path); }
 
-bool IsSameFile(const std::string& a, const std::string& b) {
+bool SameFile(const std::string& a, const std::string& b) {
     struct stat first {};
     struct stat second {};
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
 
-}  // namespace melvo::platform
+ExitSignalsHeldOff::ExitSignalsHeldOff() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGPIPE, SIGHUP, SIGQUIT}) {
+        sigaddset(&blocked, signalNumber);
+    }
+    sigset_t previous;
+    sigemptyset(&previous);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    std::memcpy(saved_, &previous, sizeof previous);
+}
+
+ExitSignalsHeldOff::~ExitSignalsHeldOff() {
+    sigset_t previous;
+    std::memcpy(&previous, saved_, sizeof previous);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+}  // namespace melvo::platform::file_calls

@@ -1,6 +1,8 @@
-// Windows half of the file layer. A file's handle is kept in the C runtime's
-// descriptor table (_open_osfhandle), so RegularFile and AtomicFileWriter
-// hold an int on both systems; every operation goes to the handle itself.
+// Windows half of the file layer: the system calls behind files.cpp. A
+// file's handle is kept in the C runtime's descriptor table
+// (_open_osfhandle), so RegularFile and AtomicFileWriter hold an int on both
+// systems; every operation goes to the handle itself. Every path goes to
+// the wide calls, so any name the file system takes can be opened.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -8,30 +10,30 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
-#include <utility>
 
-#include "platform/console.hpp"
-#include "platform/files.hpp"
+#include "platform/file_calls.hpp"
 #include "platform/temporary_files.hpp"
+#include "platform/wide_text.hpp"
 
 namespace melvo::platform {
-namespace {
 
-// ReadFile and WriteFile take a 32-bit count.
-constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
-constexpr int kTempNameAttempts = 100;
-
-// The system's own text for `error`, without its line end and final period.
-std::string SystemReason(DWORD error) {
-    char text[256] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                        text, sizeof text, nullptr);
-    std::string reason(text, length);
+std::string SystemReason(unsigned long error) {
+    wchar_t text[256] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                        text, sizeof text / sizeof text[0], nullptr);
+    std::string reason = Utf8(std::wstring_view(text, length));
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
         reason.pop_back();
     }
     return reason.empty() ? "Windows error " + std::to_string(error) : reason;
 }
+
+namespace file_calls {
+namespace {
+
+// ReadFile and WriteFile take a 32-bit count.
+constexpr std::size_t kMaxTransfer = std::size_t{1} << 30;
+constexpr unsigned kTempNameAttempts = 100;
 
 // The C runtime hands the handle out as an integer.
 HANDLE HandleOf(int fd) {
@@ -63,21 +65,6 @@ int DescriptorFor(HANDLE handle, FileMode mode) {
     return fd;
 }
 
-bool WriteAllAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> data) {
-    const HANDLE handle = HandleOf(fd);
-    std::size_t done = 0;
-    while (done < data.size()) {
-        OVERLAPPED position = At(offset + done);
-        const auto chunk = static_cast<DWORD>(std::min(data.size() - done, kMaxTransfer));
-        DWORD written = 0;
-        if (WriteFile(handle, data.data() + done, chunk, &written, &position) == 0 || written == 0) {
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
 // "<target>.tmp-" and six letters or digits that differ from call to call
 // and from process to process.
 std::string TempNameFor(const std::string& targetPath, unsigned attempt) {
@@ -94,8 +81,8 @@ std::string TempNameFor(const std::string& targetPath, unsigned attempt) {
 
 bool IdentityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
     // No access rights are needed to ask who a file is; the flag admits directories.
-    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
     }
@@ -106,62 +93,41 @@ bool IdentityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
 
 }  // namespace
 
-std::optional<RegularFile> RegularFile::Open(const std::string& path, FileMode mode) {
-    std::string whyNot;
-    return Open(path, mode, whyNot);
-}
-
 // CreateFile never waits for a pipe's other end, and a console or a device
 // does not count as opened.
-std::optional<RegularFile> RegularFile::Open(const std::string& path, FileMode mode, std::string& whyNot) {
+int OpenRegular(const std::string& path, FileMode mode, std::string& whyNot) {
     const DWORD access = mode == FileMode::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    const HANDLE handle = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         whyNot = SystemReason(GetLastError());
-        return std::nullopt;
+        return -1;
     }
     if (!IsRegular(handle)) {
         CloseHandle(handle);
         whyNot = "Not a regular file";
-        return std::nullopt;
+        return -1;
     }
     const int fd = DescriptorFor(handle, mode);
     if (fd < 0) {
         whyNot = "Too many open files";
-        return std::nullopt;
     }
-    return RegularFile(fd);
+    return fd;
 }
 
-RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+bool Close(int fd) { return _close(fd) == 0; }
 
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            _close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-RegularFile::~RegularFile() {
-    if (fd_ >= 0) {
-        _close(fd_);
-    }
-}
-
-std::uint64_t RegularFile::Size() const {
+std::uint64_t SizeOf(int fd) {
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(HandleOf(fd_), &size) == 0 || size.QuadPart < 0) {
+    if (GetFileSizeEx(HandleOf(fd), &size) == 0 || size.QuadPart < 0) {
         return 0;
     }
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::size_t RegularFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
-    const HANDLE handle = HandleOf(fd_);
+std::size_t ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+    const HANDLE handle = HandleOf(fd);
     std::size_t done = 0;
     while (done < out.size()) {
         OVERLAPPED position = At(offset + done);
@@ -176,34 +142,43 @@ std::size_t RegularFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> ou
     return done;
 }
 
-bool RegularFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
-    return WriteAllAt(fd_, offset, data);
+bool WriteAllAt(int fd, std::uint64_t offset, std::span<const std::uint8_t> data) {
+    const HANDLE handle = HandleOf(fd);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        OVERLAPPED position = At(offset + done);
+        const auto chunk = static_cast<DWORD>(std::min(data.size() - done, kMaxTransfer));
+        DWORD written = 0;
+        if (WriteFile(handle, data.data() + done, chunk, &written, &position) == 0 || written == 0) {
+            return false;
+        }
+        done += written;
+    }
+    return true;
 }
 
 // Setting the end of the file on NTFS and FAT sets aside the clusters up to it.
-bool RegularFile::Reserve(std::uint64_t size) { return size <= Size() || Resize(size); }
+bool Reserve(int fd, std::uint64_t /*oldSize*/, std::uint64_t size) { return Resize(fd, size); }
 
-bool RegularFile::Resize(std::uint64_t size) {
+bool Resize(int fd, std::uint64_t size) {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    return SetFileInformationByHandle(HandleOf(fd_), FileEndOfFileInfo, &end, sizeof end) != 0;
+    return SetFileInformationByHandle(HandleOf(fd), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
-bool RegularFile::Sync() { return FlushFileBuffers(HandleOf(fd_)) != 0; }
+bool Sync(int fd) { return FlushFileBuffers(HandleOf(fd)) != 0; }
 
-AtomicFileWriter::AtomicFileWriter(int fd, std::string tempPath, std::string targetPath, int signalSlot)
-    : fd_(fd), signalSlot_(signalSlot), tempPath_(std::move(tempPath)), targetPath_(std::move(targetPath)) {}
+// A write on Windows fails like any other when the disk is full; there is
+// nothing to prepare.
+void PrepareForWriting() {}
 
-std::optional<AtomicFileWriter> AtomicFileWriter::Create(const std::string& targetPath) {
-    if (targetPath.empty()) {
-        return std::nullopt;
-    }
-    InstallExitSignalHandlers();
-    // The temporary file lives in the target's directory, so that MoveFileEx
-    // renames it within one volume instead of copying it.
+std::optional<std::string> ReplacedFile(const std::string& path) { return path; }
+
+std::optional<CreatedFile> CreateTemporaryBeside(const std::string& target) {
     for (unsigned attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-        std::string tempPath = TempNameFor(targetPath, attempt);
-        const HANDLE handle = CreateFileA(tempPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        std::string tempPath = TempNameFor(target, attempt);
+        const std::wstring wideTempPath = Wide(tempPath);
+        const HANDLE handle = CreateFileW(wideTempPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
@@ -214,91 +189,44 @@ std::optional<AtomicFileWriter> AtomicFileWriter::Create(const std::string& targ
         }
         const int fd = DescriptorFor(handle, FileMode::ReadWrite);
         if (fd < 0) {
-            DeleteFileA(tempPath.c_str());
+            DeleteFileW(wideTempPath.c_str());
             return std::nullopt;
         }
-        // A Ctrl-C between creating the file and remembering it leaves the
-        // file behind: the console handler cannot be held off for a moment.
-        const int signalSlot = RememberTemporaryFile(tempPath.c_str());
-        return AtomicFileWriter(fd, std::move(tempPath), targetPath, signalSlot);
+        return CreatedFile{fd, std::move(tempPath)};
     }
     return std::nullopt;
 }
 
-AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      signalSlot_(std::exchange(other.signalSlot_, -1)),
-      tempPath_(std::move(other.tempPath_)),
-      targetPath_(std::move(other.targetPath_)),
-      size_(other.size_),
-      failed_(other.failed_) {}
-
-AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        fd_ = std::exchange(other.fd_, -1);
-        signalSlot_ = std::exchange(other.signalSlot_, -1);
-        tempPath_ = std::move(other.tempPath_);
-        targetPath_ = std::move(other.targetPath_);
-        size_ = other.size_;
-        failed_ = other.failed_;
-    }
-    return *this;
+// The rename waits until the data is written through.
+bool MoveOver(const std::string& from, const std::string& to) {
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+bool Remove(const std::string& path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
-void AtomicFileWriter::Discard() {
-    if (fd_ >= 0) {
-        _close(fd_);
-        fd_ = -1;
-        DeleteFileA(tempPath_.c_str());
-        ForgetTemporaryFile(std::exchange(signalSlot_, -1));
+// The console handler's thread converts the name on its own stack (8 KiB).
+void RemoveFromHandler(const char* path) {
+    wchar_t wide[kMaxTemporaryFileNameLength + 1];
+    const std::string_view name(path);
+    if (name.size() > kMaxTemporaryFileNameLength) {
+        return;
     }
+    wide[Utf8ToUtf16Units(name, wide)] = L'\0';
+    DeleteFileW(wide);
 }
 
-bool AtomicFileWriter::Append(std::span<const std::uint8_t> data) { return WriteAt(size_, data); }
-
-bool AtomicFileWriter::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
-    if (fd_ < 0 || failed_) {
-        return false;
-    }
-    if (!WriteAllAt(fd_, offset, data)) {
-        failed_ = true;
-        return false;
-    }
-    if (offset + data.size() > size_) {
-        size_ = offset + data.size();
-    }
-    return true;
-}
-
-bool AtomicFileWriter::Commit() {
-    if (fd_ < 0 || failed_ || FlushFileBuffers(HandleOf(fd_)) == 0) {
-        Discard();
-        return false;
-    }
-    // A file still open cannot be moved; the rename then waits for the data.
-    const int fd = std::exchange(fd_, -1);
-    const bool moved = _close(fd) == 0 && MoveFileExA(tempPath_.c_str(), targetPath_.c_str(),
-                                                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!moved) {
-        DeleteFileA(tempPath_.c_str());
-    }
-    ForgetTemporaryFile(std::exchange(signalSlot_, -1));
-    return moved;
-}
-
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> data) {
-    auto writer = AtomicFileWriter::Create(path);
-    return writer && writer->Append(data) && writer->Commit();
-}
-
-bool IsSameFile(const std::string& a, const std::string& b) {
+bool SameFile(const std::string& a, const std::string& b) {
     BY_HANDLE_FILE_INFORMATION first{};
     BY_HANDLE_FILE_INFORMATION second{};
     return IdentityOf(a, first) && IdentityOf(b, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
+// Windows has no signals to hold off. A Ctrl-C between creating a temporary
+// file and remembering it leaves the file behind: the console handler cannot
+// be held off for a moment.
+ExitSignalsHeldOff::ExitSignalsHeldOff() = default;
+ExitSignalsHeldOff::~ExitSignalsHeldOff() = default;
+
+}  // namespace file_calls
 }  // namespace melvo::platform

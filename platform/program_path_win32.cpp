@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/program_path.hpp"
+#include "platform/wide_text.hpp"
 
 namespace melvo::platform {
 
@@ -12,15 +13,15 @@ constexpr std::size_t kLongestPath = 32768;
 }  // namespace
 
 std::string ExecutablePath(const char* argv0) {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     while (buffer.size() <= kLongestPath) {
-        const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0) {
             break;
         }
         // A path that fills the buffer may have been cut short.
         if (n < buffer.size()) {
-            return std::string(buffer.data(), n);
+            return Utf8(std::wstring_view(buffer.data(), n));
         }
         buffer.resize(buffer.size() * 2);
     }

@@ -1,6 +1,5 @@
 #include "player/report_error.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -34,8 +33,7 @@ InstrumentBank LoadInstrumentBank(const std::vector<std::string>& directories, c
     BankLoad load = FindAndLoadBank(directories, name);
     const std::string notice = BankSearchNotice(load.search);
     if (!notice.empty()) {
-        std::fputs(notice.c_str(), stderr);
-        std::fflush(stderr);
+        platform::WriteStderr(notice);  // a console shows the bank's name in any script
     }
     if (const auto* error = std::get_if<BankLoadError>(&load.result)) {
         ReportError(BankLoadMessage(*error));

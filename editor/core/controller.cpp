@@ -29,6 +29,20 @@ std::string NotesPushedOutText(int count) {
            (count == 1 ? "it" : "them") + " back";
 }
 
+// A typed name may hold characters of several bytes (UTF-8, as SDL types
+// them): Backspace takes the whole last character, never half of one.
+void RemoveLastCharacter(std::string& text) {
+    const auto isContinuation = [&text](std::size_t at) {
+        return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    std::size_t start = text.size() - 1;
+    for (int step = 0; step < 3 && start > 0 && isContinuation(start); ++step) {
+        --start;
+    }
+    const bool leadByte = static_cast<unsigned char>(text[start]) >= 0xC0;
+    text.erase(leadByte ? start : text.size() - 1);
+}
+
 }  // namespace
 
 Controller::Controller(const SongRecord& song) : document_(song) {}
@@ -344,7 +358,7 @@ void Controller::HandleQuestionKey(const InputEvent& event, std::vector<Request>
     if (event.key == kKeyEscape) {
         question_ = Question::None;
     } else if (event.key == kKeyBackspace && !answer_.empty()) {
-        answer_.pop_back();
+        RemoveLastCharacter(answer_);
     } else if (event.key == kKeyEnter) {
         question_ = Question::None;
         if (answer_.empty()) {

@@ -3,8 +3,9 @@
 #include <zlib.h>
 
 #include <array>
-#include <fstream>
 #include <string_view>
+
+#include "platform/files.hpp"
 
 namespace melvo::editor {
 namespace {
@@ -63,9 +64,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     PutChunk(file, "IHDR", header);
     PutChunk(file, "IDAT", packed);
     PutChunk(file, "IEND", {});
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    return static_cast<bool>(out);
+    return platform::WriteFileAtomically(path, file);
 }
 
 }  // namespace melvo::editor

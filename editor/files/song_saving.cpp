@@ -14,6 +14,7 @@
 #include "platform/files.hpp"
 #include "platform/program_path.hpp"
 #include "platform/user_directories.hpp"
+#include "platform/utf8_path.hpp"
 #include "player/song_file.hpp"
 
 namespace melvo::editor {
@@ -57,8 +58,8 @@ std::string RecoveryFileName(const std::string& songPath) {
         return "untitled.mvs";
     }
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(songPath, error);
-    const std::string key = error ? songPath : absolute.lexically_normal().string();
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::PathFromUtf8(songPath), error);
+    const std::string key = error ? songPath : platform::Utf8FromPath(absolute.lexically_normal());
     std::array<char, 17> hash{};
     std::snprintf(hash.data(), hash.size(), "%016llx", static_cast<unsigned long long>(Fnv1a(key)));
     std::string name = BaseName(songPath);

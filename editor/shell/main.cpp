@@ -11,6 +11,7 @@
 #include "editor/shell/session.hpp"
 #include "editor/view/app_icon.hpp"
 #include "editor/view/view.hpp"
+#include "platform/arguments.hpp"
 #include "platform/console.hpp"
 #include "platform/user_directories.hpp"
 
@@ -24,7 +25,7 @@ using melvo::editor::Session;
 // A message on standard error; when that reaches no one (a desktop start
 // on Windows), in a message box as well.
 void Complain(const std::string& message, bool messagesReachUser) {
-    std::fputs(message.c_str(), stderr);
+    melvo::platform::WriteStderr(message);
     if (!messagesReachUser) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "melvoedit", message.c_str(), nullptr);
     }
@@ -199,6 +200,11 @@ int Run(const std::string& path, const char* argv0, bool messagesReachUser) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SDL's own main is not used: the arguments are made UTF-8 here, as SDL
+    // gives every other name (a dropped file, typed text).
+    melvo::platform::Utf8Arguments utf8(argc, argv);
+    argc = utf8.Count();
+    argv = utf8.Values();
     const bool messagesReachUser = melvo::platform::ConnectMessagesToParentConsole();
     if (argc > 2) {
         Complain(kUsage, messagesReachUser);

@@ -248,6 +248,16 @@ TEST(ControllerKeys, ClearIsUndoable) {
     EXPECT_EQ(controller.song(), song);
 }
 
+TEST(ControllerKeys, BackspaceInANameTakesAWholeCharacter) {
+    // ドレミ.mvs typed, five Backspaces, then é: ドレé, not ドレ, two bytes of ミ and é.
+    Controller controller(EmptySong(150));
+    Feed(controller, {Key('s', kModCtrl), InputEvent::Typed("\xe3\x83\x89\xe3\x83\xac\xe3\x83\x9f.mvs")});
+    Feed(controller, {Key(kKeyBackspace), Key(kKeyBackspace), Key(kKeyBackspace), Key(kKeyBackspace),
+                      Key(kKeyBackspace), InputEvent::Typed("\xc3\xa9")});
+    EXPECT_EQ(Feed(controller, {Key(kKeyEnter)}),
+              (std::vector<Request>{{RequestKind::SaveAs, 0, 0, 0, "\xe3\x83\x89\xe3\x83\xac\xc3\xa9"}}));
+}
+
 TEST(ControllerKeys, PlayStopAndPlayFromTheCursor) {
     Controller controller(EmptySong(150));
     EXPECT_EQ(Feed(controller, {Key(' ')}), (std::vector<Request>{{RequestKind::Play, 0, 0, 0, {}}}));

@@ -88,6 +88,19 @@ std::string XSession::CardinalProperty(const std::string& window, const std::str
     return found.exitStatus == 0 ? found.standardOutput : "";
 }
 
+std::string XSession::WindowTitle(const std::string& window) const {
+    ProcessOptions options;
+    options.environment = {{"DISPLAY", display_}};
+    const ProcessResult found = RunProcess({"xprop", "-id", window, "-notype", "_NET_WM_NAME"}, options);
+    // _NET_WM_NAME = "the title"
+    const std::size_t open = found.standardOutput.find('"');
+    const std::size_t close = found.standardOutput.rfind('"');
+    if (found.exitStatus != 0 || open == std::string::npos || close <= open) {
+        return "";
+    }
+    return found.standardOutput.substr(open + 1, close - open - 1);
+}
+
 bool XSession::Keys(const std::vector<std::string>& keys) const {
     std::vector<std::string> arguments = {"key", "--delay", "60"};
     arguments.insert(arguments.end(), keys.begin(), keys.end());

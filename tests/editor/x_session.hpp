@@ -51,6 +51,8 @@ public:
     // A window's property as xprop shows it, its values as decimal numbers
     // ("NAME = 1, 2, ..."); empty when xprop failed.
     std::string CardinalProperty(const std::string& window, const std::string& property) const;
+    // A window's title in UTF-8 (_NET_WM_NAME); empty when xprop failed.
+    std::string WindowTitle(const std::string& window) const;
     // Types `keys` into the focused window; true when xdotool managed.
     bool Keys(const std::vector<std::string>& keys) const;
 

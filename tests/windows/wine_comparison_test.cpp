@@ -238,6 +238,15 @@ const ConverterCase kConverterCases[] = {
     {"ModuleIsADirectory", {}, {"folder.mod", "out.mvs"}, "", {"folder.mod"}},
     {"SongIsADirectory", {{"tune.mod", FourChannelModule()}}, {"tune.mod", "folder"}, "", {"folder"}},
     {"SongWouldReplaceItsModule", {{"tune.mod", FourChannelModule()}}, {"tune.mod", "./tune.mod"}, ""},
+    // Names in Japanese open, save and print as they were typed.
+    {"JapaneseNames", {{"曲.mod", FourChannelModule()}}, {"曲.mod", "ドレミ.mvs", "150", "Composer"}, "ドレミ.mvs"},
+    {"OnlyAJapaneseModule", {{"曲.mod", EightChannelModule()}}, {"曲.mod"}, "曲.mod.mvs"},
+    {"NoSuchJapaneseModule", {}, {"ドレミ.mod"}, ""},
+    {"SongInAJapaneseFolder",
+     {{"曲.mod", FourChannelModule()}},
+     {"曲.mod", "音色/ドレミ.mvs"},
+     "音色/ドレミ.mvs",
+     {"音色"}},
 };
 
 class ConverterUnderWine : public WineComparison, public ::testing::WithParamInterface<ConverterCase> {};
@@ -325,6 +334,25 @@ const ToolCase kToolCases[] = {
      {},
      "3\nsamples\nbank.mvi\nWine Pack\nTester\nx\n",
      {"samples"}},
+    // Names in Japanese, given on the command line and typed as answers.
+    {"RipToJapaneseNames",
+     [](const WineComparison& t) { t.WriteBoth("セーブ.zst", test::SaveStateBytes(6204)); },
+     {"-c", "セーブ.zst", "ドレミ.mvs", "Title", "Author", "音色.mvi"},
+     "",
+     {}},
+    {"InjectAnsweredWithJapaneseNames",
+     [](const WineComparison& t) {
+         t.WriteBoth("セーブ.zst", test::SaveStateBytes(7000));
+         t.WriteBoth("ドレミ.mvs", TestSongFile());
+     },
+     {},
+     "2\nドレミ.mvs\nセーブ.zst\nx\n",
+     {}},
+    {"BankBuiltFromAJapaneseFolder",
+     [](const WineComparison& t) { t.ForBoth([](const fs::path& root) { test::WriteSixteenWavs(root / "音色"); }); },
+     {},
+     "3\n音色\nピアノ.mvi\nWine Pack\nTester\nx\n",
+     {"音色"}},
 };
 
 TEST_P(ToolUnderWine, SameTranscriptAndFiles) {
@@ -412,6 +440,8 @@ struct PlayerCase {
     std::string bankName;       // named in the song
     bool bankBesideTheProgram;  // else the bank is missing and default.mvi plays
     std::string bankLine;       // what the frames show
+    std::string song = "song.mvs";
+    std::string programFolder = "";  // where each build's program lives, in its run's directory
 };
 
 void PrintTo(const PlayerCase& c, std::ostream* out) { *out << c.name; }
@@ -419,6 +449,9 @@ void PrintTo(const PlayerCase& c, std::ostream* out) { *out << c.name; }
 const PlayerCase kPlayerCases[] = {
     {"BankBesideTheProgram", "wine.mvi", true, "Samplebank: Wine Pack by Bank Maker\n"},
     {"DefaultBankForAMissingOne", "absent.mvi", false, "Samplebank: Melvo default sounds by Melvo\n"},
+    // The song, the bank and the program's own folder named in Japanese.
+    {"JapaneseSongBankAndFolder", "音色.mvi", true, "Samplebank: Wine Pack by Bank Maker\n", "ドレミ.mvs",
+     "プレーヤー"},
 };
 
 class PlayerUnderWine : public WineComparison, public ::testing::WithParamInterface<PlayerCase> {
@@ -431,14 +464,14 @@ protected:
 
     // Plays `song.mvs` from `elsewhere` with `command` until the capture and
     // the console hold what the comparison needs, then presses a key.
-    Played Play(std::vector<std::string> command, const std::string& name) const {
+    Played Play(std::vector<std::string> command, const std::string& name, const std::string& song) const {
         test::ProcessOptions options;
         options.workingDirectory = elsewhere_;
         options.standardOutputFile = elsewhere_ / (name + ".txt");
         options.environment["SDL_AUDIODRIVER"] = "disk";
         options.environment["SDL_DISKAUDIOFILE"] = name + ".raw";
         options.environment["SDL_DISKAUDIODELAY"] = "2";
-        command.push_back("song.mvs");
+        command.push_back(song);
         test::RunningProcess process(command, options);
 
         const auto deadline = Clock::now() + kRunLimit;
@@ -464,18 +497,21 @@ protected:
 TEST_P(PlayerUnderWine, SameSamplesAndFramesAsTheLinuxBuild) {
     const PlayerCase& c = GetParam();
     // Each program in a directory of its own with its instruments\ beside it.
-    fs::create_directories(linux_ / "instruments");
-    fs::copy_file(kLinuxBin + "/melvoplay", linux_ / "melvoplay");
-    fs::copy_file(kLinuxBin + "/instruments/default.mvi", linux_ / "instruments" / "default.mvi");
-    fs::copy(kWindowsDir, windows_, fs::copy_options::recursive);
+    const fs::path linuxProgram = linux_ / c.programFolder;
+    const fs::path windowsProgram = windows_ / c.programFolder;
+    fs::create_directories(linuxProgram / "instruments");
+    fs::copy_file(kLinuxBin + "/melvoplay", linuxProgram / "melvoplay");
+    fs::copy_file(kLinuxBin + "/instruments/default.mvi", linuxProgram / "instruments" / "default.mvi");
+    fs::create_directories(windowsProgram);
+    fs::copy(kWindowsDir, windowsProgram, fs::copy_options::recursive);
     if (c.bankBesideTheProgram) {
-        WriteBoth("instruments/" + c.bankName, PlayedBank());
+        WriteBoth((fs::path(c.programFolder) / "instruments" / c.bankName).string(), PlayedBank());
     }
     fs::create_directories(elsewhere_);
-    test::WriteFile(elsewhere_ / "song.mvs", test::SongFileBytes(PlayedSong(c.bankName)));
+    test::WriteFile(elsewhere_ / c.song, test::SongFileBytes(PlayedSong(c.bankName)));
 
-    const Played linux = Play({(linux_ / "melvoplay").string()}, "linux");
-    const Played windows = Play({kWine, (windows_ / "melvoplay.exe").string()}, "windows");
+    const Played linux = Play({(linuxProgram / "melvoplay").string()}, "linux", c.song);
+    const Played windows = Play({kWine, (windowsProgram / "melvoplay.exe").string()}, "windows", c.song);
 
     EXPECT_EQ(linux.result.exitStatus, 0);
     EXPECT_EQ(windows.result.exitStatus, 0) << windows.result.standardError;
@@ -672,6 +708,17 @@ void WriteStates(const WineComparison& t) {
     t.WriteBoth("other.000", test::Gzip(test::Snes9xStream(test::MarioPaintWram(test::GameNoteWords(), 100, false))));
 }
 
+// A song, a bank in a folder, a MIDI file and a state, all named in Japanese.
+void WriteJapaneseNames(const WineComparison& t) {
+    t.WriteBoth("ドレミ.mvs", test::SongFileBytes(PlayedSong("default.mvi")));
+    t.WriteBoth("café.mvs", test::SongFileBytes(PlayedSong("default.mvi")));
+    t.ForBoth([](const fs::path& root) { fs::create_directory(root / "音色"); });
+    t.WriteBoth("音色/ピアノ.mvi", PlayedBank());
+    t.WriteBoth("曲.mid", midi::EncodeSmf(midi::SongToMidi(PlayedSong("default.mvi")).file));
+    t.WriteBoth("セーブ.000", test::Gzip(test::Snes9xStream(test::MarioPaintWram())));
+    t.WriteBoth("セーブ.zst", test::ZsnesState(test::MarioPaintWram()));
+}
+
 void WriteMarioSequencerSong(const WineComparison& t) {
     const std::string json = community::WriteMarioSequencerJson(community::SongToScore(PlayedSong("default.mvi")));
     t.WriteBoth("tune.json", ByteVector(json.begin(), json.end()));
@@ -716,6 +763,27 @@ const MelvoCase kMelvoCases[] = {
     {"ExportMsq", WriteSongAndBank, {"export", "song.mvs", "song.msq"}},
     {"ExportSuperMarioPaint", WriteSongAndBank, {"export", "song.mvs", "song.txt"}},
     {"ExportALink", WriteSongAndBank, {"export", "song.mvs", "--format", "link"}},
+    // Names in Japanese (and one accented) open, are written and print as given.
+    {"RenderJapaneseNames",
+     WriteJapaneseNames,
+     {"render", "ドレミ.mvs", "ピアノ.wav", "--bank", "音色/ピアノ.mvi"},
+     {},
+     "ピアノ.wav",
+     ExpectSamePcm},
+    {"RenderIntoAJapaneseFolder",
+     WriteJapaneseNames,
+     {"render", "café.mvs", "音色/曲.flac"},
+     {},
+     "音色/曲.flac",
+     ExpectSamePcm},
+    {"RenderAMissingJapaneseSong", WriteJapaneseNames, {"render", "ない.mvs", "ピアノ.wav"}},
+    {"InfoOfJapaneseNames", WriteJapaneseNames, {"info", "ドレミ.mvs", "音色/ピアノ.mvi", "café.mvs", "ない.mvi"}},
+    {"TextOfAJapaneseName", WriteJapaneseNames, {"text", "ドレミ.mvs", "ドレミ.txt"}},
+    {"MidiOfAJapaneseName", WriteJapaneseNames, {"midi", "ドレミ.mvs", "歌.mid"}},
+    {"ImportAJapaneseName", WriteJapaneseNames, {"import", "曲.mid", "歌.mvs", "--title", "From MIDI"}},
+    {"RipAJapaneseState", WriteJapaneseNames, {"rip", "セーブ.000", "歌.mvs"}},
+    {"InjectIntoAJapaneseState", WriteJapaneseNames, {"inject", "ドレミ.mvs", "セーブ.zst", "--out", "新.zst"}},
+    {"ExportAJapaneseName", WriteJapaneseNames, {"export", "ドレミ.mvs", "歌.msq"}},
 };
 
 class MelvoUnderWine : public WineComparison, public ::testing::WithParamInterface<MelvoCase> {};

@@ -117,7 +117,24 @@ protected:
                 : std::vector<std::string>{kWine, (BinDirectory(build) / "melvoedit.exe").string(), song};
         editor_ = std::make_unique<test::RunningProcess>(command, options);
         const auto limit = build == Build::native ? kLinuxWindowLimit : kWineWindowLimit;
-        ASSERT_FALSE(x_->FocusWindow(song + " - melvoedit", limit).empty()) << "no window for " << song;
+        const std::string window = x_->FocusWindow(TitlePattern(song + " - melvoedit"), limit);
+        ASSERT_FALSE(window.empty()) << "no window for " << song;
+        EXPECT_EQ(x_->WindowTitle(window), song + " - melvoedit");
+    }
+
+    // xdotool matches a title in the legacy encoding X gives it, not in
+    // UTF-8: a name outside ASCII is matched by what surrounds it, and the
+    // whole title is compared in UTF-8 afterwards.
+    static std::string TitlePattern(const std::string& title) {
+        std::string pattern;
+        for (const char c : title) {
+            if (static_cast<unsigned char>(c) < 0x80) {
+                pattern += c;
+            } else if (pattern.size() < 2 || pattern.substr(pattern.size() - 2) != ".*") {
+                pattern += ".*";
+            }
+        }
+        return pattern;
     }
 
     void QuitEditor() {
@@ -125,14 +142,14 @@ protected:
         EXPECT_TRUE(editor_->WaitForExit(30s).has_value()) << "Ctrl+Q with nothing unsaved quits at once";
     }
 
-    // The bytes the build's editor saves after the keys.
-    ByteVector SavedByTheKeys(Build build) {
-        StartEditor(build, "tune.mvs", "keys.raw");
+    // The bytes the build's editor saves in `name` after the keys.
+    ByteVector SavedByTheKeys(Build build, const std::string& name = "tune.mvs") {
+        StartEditor(build, name, "keys.raw");
         if (HasFatalFailure()) {
             return {};
         }
         EXPECT_TRUE(x_->Keys(kNoteKeys));
-        const fs::path song = RunDirectory(build) / "tune.mvs";
+        const fs::path song = RunDirectory(build) / name;
         EXPECT_TRUE(test::WaitFor([&] { return fs::exists(song) && fs::file_size(song) == kSongFileSizeV2; }, 30s))
             << "the song was not saved";
         QuitEditor();
@@ -152,6 +169,14 @@ TEST_F(EditorUnderWine, TheSameKeysSaveTheSameSongAsTheLinuxEditor) {
     ASSERT_FALSE(HasFailure());
     EXPECT_EQ(underWine, native);
     EXPECT_EQ(underWine, Bytes(SongOfTheKeys())) << "and both saved the notes the keys placed";
+}
+
+// A song named in Japanese: the name reaches the window's title and the
+// song is saved under it.
+TEST_F(EditorUnderWine, SavesASongNamedInJapanese) {
+    const ByteVector underWine = SavedByTheKeys(Build::wine, "ドレミ.mvs");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(underWine, Bytes(SongOfTheKeys()));
 }
 
 TEST_F(EditorUnderWine, PlaysExactlyWhatTheLinuxPlayerPlays) {

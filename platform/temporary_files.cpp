@@ -1,11 +1,10 @@
-// Windows: the Ctrl-C handler (InstallExitSignalHandlers) removes the files
-// remembered here; it runs on a thread of its own and takes no lock.
-#include <windows.h>
-
+// The list of temporary files that a signal removes. The names live in fixed
+// buffers, so the handler neither allocates nor locks.
 #include <array>
 #include <atomic>
 #include <cstring>
 
+#include "platform/file_calls.hpp"
 #include "platform/temporary_files.hpp"
 
 namespace melvo::platform {
@@ -50,7 +49,7 @@ void RemoveTemporaryFilesOnSignal() {
     for (RememberedFile& file : rememberedFiles) {
         int expected = kReady;
         if (file.state.compare_exchange_strong(expected, kFilling)) {
-            DeleteFileA(file.path);
+            file_calls::RemoveFromHandler(file.path);
         }
     }
 }
