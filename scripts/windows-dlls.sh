@@ -12,7 +12,6 @@
 # has it on every version the programs support.
 windows_system_dlls=(
     advapi32.dll
-    cfgmgr32.dll
     gdi32.dll
     imm32.dll
     kernel32.dll
