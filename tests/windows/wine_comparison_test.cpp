@@ -870,6 +870,22 @@ std::uint16_t WindowsSubsystem(const ByteVector& image) {
     return ReadU16le(image, field);
 }
 
+constexpr std::uint16_t kMachineI386 = 0x014C;   // IMAGE_FILE_MACHINE_I386
+constexpr std::uint16_t kMachineAmd64 = 0x8664;  // IMAGE_FILE_MACHINE_AMD64
+
+// The processor a Windows program's or DLL's header names; 0 when it is none.
+std::uint16_t WindowsMachine(const ByteVector& image) {
+    const auto u32 = [&](std::size_t at) { return at + 4 <= image.size() ? ReadU32le(image, at) : 0U; };
+    const std::size_t pe = u32(0x3C);
+    if (image.size() < 2 || image[0] != 'M' || image[1] != 'Z' || u32(pe) != 0x00004550 || pe + 6 > image.size()) {
+        return 0;
+    }
+    return ReadU16le(image, pe + 4);
+}
+
+// The 32-bit package, by the name of its folder (melvo-windows-x86).
+bool PackageIsX86() { return fs::path(kWindowsDir).filename().string().find("x86") != std::string::npos; }
+
 std::string Lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
@@ -889,8 +905,7 @@ std::set<std::string> LowercaseNames(const fs::path& directory) {
 // Windows' own DLLs, as wine's prefix holds them for this package's programs.
 fs::path SystemDirectory() {
     const fs::path windows = fs::path(Environment("WINEPREFIX")) / "drive_c" / "windows";
-    const bool x86 = fs::path(kWindowsDir).filename().string().find("x86") != std::string::npos;
-    return windows / (x86 && fs::exists(windows / "syswow64") ? "syswow64" : "system32");
+    return windows / (PackageIsX86() && fs::exists(windows / "syswow64") ? "syswow64" : "system32");
 }
 
 TEST_F(WineComparison, PackageHoldsEveryProgramAndEachDllItImports) {
@@ -908,7 +923,10 @@ TEST_F(WineComparison, PackageHoldsEveryProgramAndEachDllItImports) {
         if (extension != ".exe" && extension != ".dll") {
             continue;
         }
-        const std::vector<std::string> imports = ImportedDlls(test::ReadFile(entry.path()));
+        const ByteVector image = test::ReadFile(entry.path());
+        // One of the other architecture would not load beside the others.
+        EXPECT_EQ(WindowsMachine(image), PackageIsX86() ? kMachineI386 : kMachineAmd64) << entry.path().filename();
+        const std::vector<std::string> imports = ImportedDlls(image);
         EXPECT_FALSE(imports.empty()) << entry.path().filename() << " imports nothing: not a Windows program?";
         for (const std::string& dll : imports) {
             EXPECT_TRUE(packaged.count(Lowercase(dll)) || system.count(Lowercase(dll)))
