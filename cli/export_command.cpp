@@ -4,7 +4,6 @@
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
 #include "community/marioseq_json.hpp"
 #include "community/mpc_writer.hpp"
@@ -13,6 +12,7 @@
 #include "community/smp_writer.hpp"
 #include "community/song_to_score.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -128,12 +128,12 @@ int Run(const CommandLine& commandLine) {
         }
     }
     const std::string& songPath = parsed.positionals[0];
-    const auto stored = ReadSongFile(songPath);
+    const auto stored = services::ReadSongFile(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&stored)) {
         ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
         return kExitFailure;
     }
-    const community::WrittenSong written = WriteSong(format->format, std::get<StoredSong>(stored).song);
+    const community::WrittenSong written = WriteSong(format->format, std::get<services::StoredSong>(stored).song);
     if (printLink) {
         WriteOut(written.text);
     } else {
@@ -142,7 +142,7 @@ int Run(const CommandLine& commandLine) {
             ReportFailure(kName, outPath + ": the export would replace the song it is made from");
             return kExitFailure;
         }
-        if (!platform::WriteFileAtomically(outPath, AsBytes(written.text))) {
+        if (!platform::WriteFileAtomically(outPath, services::AsBytes(written.text))) {
             ReportFailure(kName, outPath + ": cannot be written");
             return kExitFailure;
         }

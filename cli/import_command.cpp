@@ -3,19 +3,18 @@
 // Standard MIDI File has its own conversion, every community format goes
 // through its reader and the shared placement on our 96 beats.
 #include <algorithm>
-#include <cctype>
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/community_import.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
 #include "community/format_reader.hpp"
 #include "community/place_options.hpp"
 #include "midi/import_options.hpp"
-#include "midi/midi_to_song.hpp"
-#include "midi/smf_file.hpp"
 #include "platform/files.hpp"
+#include "services/file_formats.hpp"
+#include "services/file_reading.hpp"
+#include "services/song_import.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -85,16 +84,8 @@ constexpr std::array<std::string_view, 1> kCommunityOnly = {"part"};
 constexpr std::array<std::string_view, 10> kOptionNames = {"grid",       "start-bar", "voices", "transpose", "sharps",
                                                            "instrument", "tempo",     "title",  "author",    "part"};
 
-bool IsMidi(const community::InputFile& input) {
-    return input.bytes.size() >= 4 && std::equal(input.bytes.begin(), input.bytes.begin() + 4, "MThd");
-}
-
-bool HasMidiExtension(const std::string& path) {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.ends_with(".mid") || lower.ends_with(".midi") || lower.ends_with(".smf");
-}
+// The kinds of file melvo import reads, told by the suite's format table.
+constexpr std::array kImportKinds = {services::FileKind::Midi, services::FileKind::Community};
 
 int RunMidi(const ParsedArguments& parsed, const community::InputFile& input, const std::string& outPath, bool split) {
     if (split || parsed.positionals.size() > 2) {
@@ -110,13 +101,13 @@ int RunMidi(const ParsedArguments& parsed, const community::InputFile& input, co
             return ReportUsage(kName, *error);
         }
     }
-    const midi::SmfParseResult file = midi::ParseSmf(input.bytes);
-    if (const auto* error = std::get_if<midi::SmfError>(&file)) {
+    const auto imported = services::ImportMidi(input.bytes, settings);
+    if (const auto* error = std::get_if<midi::SmfError>(&imported)) {
         ReportFailure(kName, input.name + ": byte " + std::to_string(error->offset) + ": " + error->message + "; " +
                                  outPath + " was not written");
         return kExitFailure;
     }
-    const midi::ImportResult result = midi::MidiToSong(std::get<midi::SmfFile>(file), settings);
+    const auto& result = std::get<midi::ImportResult>(imported);
     if (!platform::WriteFileAtomically(outPath, EncodeSongFileV2(result.song))) {
         ReportFailure(kName, outPath + ": cannot be written");
         return kExitFailure;
@@ -177,8 +168,9 @@ int Run(const CommandLine& commandLine) {
     if (!first) {
         return kExitFailure;
     }
-    if (IsMidi(*first) || (!first->isArgument && HasMidiExtension(first->name) &&
-                           community::DetectFormat(*first, SiblingLoader(first->name)) == nullptr)) {
+    const community::LoadSibling load = services::SiblingLoader(first->name);
+    const auto kind = services::SniffFile(*first, load, kImportKinds);
+    if (kind == services::FileKind::Midi) {
         if (first->isArgument) {
             ReportFailure(kName, first->name + ": file not found");
             return kExitFailure;
@@ -189,7 +181,7 @@ int Run(const CommandLine& commandLine) {
         }
         return RunMidi(parsed, *first, outPath, split);
     }
-    const community::FormatReader* reader = community::DetectFormat(*first, SiblingLoader(first->name));
+    const community::FormatReader* reader = kind ? community::DetectFormat(*first, load) : nullptr;
     if (reader == nullptr) {
         ReportFailure(kName, first->name + (first->isArgument ? ": file not found"
                                                               : ": not a song melvo import reads (see melvo import "

@@ -3,11 +3,11 @@
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
-#include "cli/state_file.hpp"
 #include "formats/song_record.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
+#include "services/state_file.hpp"
 #include "tool/patch_in_place.hpp"
 
 namespace melvo::cli {
@@ -61,20 +61,20 @@ int Run(const CommandLine& commandLine) {
         ReportFailure(kName, outPath + ": the save state would replace the song it is made from");
         return kExitFailure;
     }
-    const auto stored = ReadSongFile(songPath);
+    const auto stored = services::ReadSongFile(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&stored)) {
         ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
         return kExitFailure;
     }
-    auto read = ReadStateFile(statePath);
-    if (const auto* error = std::get_if<StateReadError>(&read)) {
-        ReportFailure(kName, statePath + ": " + StateReadMessage(*error));
+    auto read = services::ReadStateFile(statePath);
+    if (const auto* error = std::get_if<services::StateReadError>(&read)) {
+        ReportFailure(kName, statePath + ": " + services::StateReadMessage(*error));
         return kExitFailure;
     }
-    const SongRecord& song = std::get<StoredSong>(stored).song;
+    const SongRecord& song = std::get<services::StoredSong>(stored).song;
     std::array<std::uint8_t, kNoteBlockSize> notes{};
     EncodeNoteBlock(song.notes, notes);
-    states::DecodedState& state = std::get<StateFile>(read).state;
+    states::DecodedState& state = std::get<services::StateFile>(read).state;
 
     const bool inPlace = state.patchInPlace && !parsed.Option("out");
     const bool written = inPlace

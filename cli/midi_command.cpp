@@ -1,11 +1,11 @@
 // melvo midi: a song file written as a Standard MIDI File.
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -31,7 +31,7 @@ int Run(const CommandLine& commandLine) {
     }
     const std::string& songPath = parsed.positionals[0];
     const std::string& outPath = parsed.positionals[1];
-    const auto stored = ReadSongFile(songPath);
+    const auto stored = services::ReadSongFile(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&stored)) {
         ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
         return kExitFailure;
@@ -40,7 +40,7 @@ int Run(const CommandLine& commandLine) {
         ReportFailure(kName, outPath + ": the MIDI file would replace the song it is made from");
         return kExitFailure;
     }
-    const midi::MidiExport result = midi::SongToMidi(std::get<StoredSong>(stored).song);
+    const midi::MidiExport result = midi::SongToMidi(std::get<services::StoredSong>(stored).song);
     if (!platform::WriteFileAtomically(outPath, midi::EncodeSmf(result.file))) {
         ReportFailure(kName, outPath + ": cannot be written");
         return kExitFailure;

@@ -2,10 +2,10 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/output.hpp"
-#include "cli/state_file.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
 #include "platform/files.hpp"
+#include "services/state_file.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -38,12 +38,12 @@ int Run(const CommandLine& commandLine) {
         ReportFailure(kName, songPath + ": the song would replace the save state it comes from");
         return kExitFailure;
     }
-    const auto read = ReadStateFile(statePath);
-    if (const auto* error = std::get_if<StateReadError>(&read)) {
-        ReportFailure(kName, statePath + ": " + StateReadMessage(*error));
+    const auto read = services::ReadStateFile(statePath);
+    if (const auto* error = std::get_if<services::StateReadError>(&read)) {
+        ReportFailure(kName, statePath + ": " + services::StateReadMessage(*error));
         return kExitFailure;
     }
-    const states::RippedMusic music = states::RipState(std::get<StateFile>(read).state);
+    const states::RippedMusic music = states::RipState(std::get<services::StateFile>(read).state);
     SongRecord song;
     song.notes = music.notes;
     song.tempo = music.tempo;

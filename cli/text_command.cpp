@@ -1,15 +1,10 @@
 // melvo text: a song file written in the song notation.
-#include "cli/text_command.hpp"
-
-#include <array>
-
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
-#include "formats/byte_io.hpp"
-#include "notation/song_notation.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
+#include "services/song_text.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -36,7 +31,7 @@ int Run(const CommandLine& commandLine) {
         ReportFailure(kName, parsed.positionals[1] + ": the text would replace the song it is made from");
         return kExitFailure;
     }
-    const auto text = SongFileText(songPath);
+    const auto text = services::SongFileText(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&text)) {
         ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
         return kExitFailure;
@@ -47,7 +42,7 @@ int Run(const CommandLine& commandLine) {
         return kExitSuccess;
     }
     const std::string& outPath = parsed.positionals[1];
-    if (!platform::WriteFileAtomically(outPath, AsBytes(notation))) {
+    if (!platform::WriteFileAtomically(outPath, services::AsBytes(notation))) {
         ReportFailure(kName, outPath + ": cannot be written");
         return kExitFailure;
     }
@@ -55,18 +50,6 @@ int Run(const CommandLine& commandLine) {
 }
 
 }  // namespace
-
-std::variant<std::string, SongLoadError> SongFileText(const std::string& path) {
-    auto stored = ReadSongFile(path);
-    if (const auto* error = std::get_if<SongLoadError>(&stored)) {
-        return *error;
-    }
-    StoredSong& song = std::get<StoredSong>(stored);
-    if (song.version == 1) {
-        song.song.bankName = {};
-    }
-    return notation::SongText(song.song);
-}
 
 const Command& TextCommand() {
     static const Command command{kName, "write a song in the song notation", kHelp, Run};

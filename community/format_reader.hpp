@@ -48,6 +48,9 @@ struct FormatReader {
     ReadResult (*read)(std::span<const InputFile> inputs, const LoadSibling& load);
 };
 
+// ".MID" -> "mid"; empty when the name has no extension.
+std::string LowerExtension(std::string_view name);
+
 // Every reader, the most specific content test first.
 std::span<const FormatReader> FormatReaders();
 

@@ -30,18 +30,6 @@ constexpr std::array kReaders = {
     FormatReader{kSmpArrangementFormat, {"txt", "", ""}, LooksLikeSmpArrangement, ReadSmpArrangement},
 };
 
-std::string LowerExtension(const std::string& name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return {};
-    }
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 }  // namespace
 
 ReadError LineError(std::size_t line, std::string reason) {
@@ -50,6 +38,18 @@ ReadError LineError(std::size_t line, std::string reason) {
 
 ReadError ByteError(std::size_t offset, std::string reason) {
     return {"byte " + std::to_string(offset), std::move(reason)};
+}
+
+std::string LowerExtension(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return {};
+    }
+    std::string extension(name.substr(dot + 1));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }
 
 std::span<const FormatReader> FormatReaders() { return kReaders; }

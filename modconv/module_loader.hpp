@@ -8,6 +8,28 @@
 
 namespace melvo {
 
+enum class ModuleLoadStatus {
+    Loaded,
+    NotFound,  // missing path, directory, anything but a regular file
+    Refused,   // too short, unknown kind, no memory: `read.error` says which
+};
+
+// What loading a module file found, for the programs to word.
+struct ModuleLoad {
+    ModuleLoadStatus status = ModuleLoadStatus::NotFound;
+    ModuleReadResult read;  // after Refused, what the reader had read by then
+};
+
+ModuleLoad LoadModuleFile(const std::string& path);
+
+// The reader's console lines for a load (modmelvo's own words), in the
+// order they are shown.
+std::string ModuleLoadLines(const ModuleLoad& load, std::string_view path, bool toTerminal);
+
+// The reader's last line about a load that failed, as modmelvo shows it:
+// "File X not found!", "File X is too short to be a module!", ...
+std::string ModuleRefusalLine(const ModuleLoad& load, std::string_view path);
+
 // LoadModule results.
 inline constexpr int kModuleLoaded = 0;
 inline constexpr int kModuleNotFound = 5;

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "cli/song_render.hpp"
 #include "formats/byte_source.hpp"
 #include "player/bank_file.hpp"
 #include "player/sequencer.hpp"
+#include "services/song_render.hpp"
 #include "tests/cli/melvo_run.hpp"
 #include "tests/support/fixtures.hpp"
 
@@ -61,7 +61,7 @@ InstrumentBank LoadedBank(const test::ByteVector& bytes) {
 // What the sequencer plays for `loops` passes, then the render core's ring-out.
 std::vector<std::int16_t> Expected(const SongRecord& song, const InstrumentBank& bank, int loops) {
     std::vector<std::int16_t> samples;
-    cli::RenderSong(song, bank, loops, [&](std::span<const std::int16_t> block) {
+    services::RenderSong(song, bank, loops, [&](std::span<const std::int16_t> block) {
         samples.insert(samples.end(), block.begin(), block.end());
         return true;
     });

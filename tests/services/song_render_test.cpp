@@ -1,6 +1,6 @@
 // The offline render: whole passes exactly as the sequencer plays them, then
 // a ring-out that starts no beat and ends when the last voice stops.
-#include "cli/song_render.hpp"
+#include "services/song_render.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace melvo::cli {
+namespace melvo::services {
 namespace {
 
 // Slot s holds `lengths[s]` samples counting up from 3 * (1000 * s + 1), in
@@ -123,4 +123,4 @@ TEST(SongRender, StopsWhenTheSinkRefuses) {
 }
 
 }  // namespace
-}  // namespace melvo::cli
+}  // namespace melvo::services
