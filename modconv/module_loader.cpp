@@ -69,19 +69,4 @@ std::string ModuleRefusalLine(const ModuleLoad& load, std::string_view path) {
     return "Patterns : " + std::to_string(load.read.module.patternCount);
 }
 
-int LoadModule(ModuleRecord& module, const std::string& path, std::string& out, bool toTerminal) {
-    ModuleLoad load = LoadModuleFile(path);
-    out += ModuleLoadLines(load, path, toTerminal);
-    switch (load.status) {
-        case ModuleLoadStatus::NotFound:
-            return kModuleNotFound;
-        case ModuleLoadStatus::Refused:
-            return kModuleRefused;
-        case ModuleLoadStatus::Loaded:
-            break;
-    }
-    module = std::move(load.read.module);
-    return kModuleLoaded;
-}
-
 }  // namespace melvo
