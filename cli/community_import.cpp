@@ -36,15 +36,13 @@ int ImportCommunitySong(std::string_view command, const community::FormatReader&
     const std::string& inName = inputs.front().name;
     const services::CommunityImport imported = services::ImportCommunity(reader, inputs, options);
     if (const auto* error = std::get_if<community::ReadError>(&imported)) {
-        ReportFailure(command, inName + ": " + Where(*error) + error->reason + "; " + outPath + " was not written");
-        return kExitFailure;
+        return Fail(command, inName + ": " + Where(*error) + error->reason + "; " + outPath + " was not written");
     }
     if (const auto* range = std::get_if<services::PartOutOfRange>(&imported)) {
-        ReportFailure(command, inName + ": --part " + std::to_string(range->part) + ", but the song holds " +
-                                   std::to_string(range->stretches) +
-                                   (range->stretches == 1 ? " stretch" : " stretches") + " of 96 beats; " + outPath +
-                                   " was not written");
-        return kExitFailure;
+        return Fail(command, inName + ": --part " + std::to_string(range->part) + ", but the song holds " +
+                                 std::to_string(range->stretches) +
+                                 (range->stretches == 1 ? " stretch" : " stretches") + " of 96 beats; " + outPath +
+                                 " was not written");
     }
     const auto& placement = std::get<community::Placement>(imported);
     std::vector<std::string> outPaths;
@@ -54,16 +52,14 @@ int ImportCommunitySong(std::string_view command, const community::FormatReader&
     for (const std::string& path : outPaths) {
         for (const community::InputFile& input : inputs) {
             if (!input.isArgument && platform::IsSameFile(input.name, path)) {
-                ReportFailure(command, path + ": the song would replace the file it is made from");
-                return kExitFailure;
+                return Fail(command, path + ": the song would replace the file it is made from");
             }
         }
     }
     std::string written;
     for (std::size_t i = 0; i < outPaths.size(); ++i) {
         if (!platform::WriteFileAtomically(outPaths[i], EncodeSongFileV2(placement.songs[i].song))) {
-            ReportFailure(command, outPaths[i] + ": cannot be written");
-            return kExitFailure;
+            return Fail(command, outPaths[i] + ": cannot be written");
         }
         written += (written.empty() ? "" : ", ") + outPaths[i];
     }

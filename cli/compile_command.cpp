@@ -23,10 +23,7 @@ constexpr std::string_view kHelp =
     "notation; 'melvo text' writes any song file in it.\n";
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, {});
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.size() != 2) {
         return ReportUsage(kName, "expected the text file to read and the song file to write");
     }
@@ -34,16 +31,13 @@ int Run(const CommandLine& commandLine) {
     const std::string& outPath = parsed.positionals[1];
     const auto text = services::ReadFilePrefix(inPath, kMaxTextBytes + 1);
     if (!text) {
-        ReportFailure(kName, inPath + ": file not found");
-        return kExitFailure;
+        return Fail(kName, inPath + ": file not found");
     }
     if (text->size() > kMaxTextBytes) {
-        ReportFailure(kName, inPath + ": larger than 1 MiB, too large for a song's text");
-        return kExitFailure;
+        return Fail(kName, inPath + ": larger than 1 MiB, too large for a song's text");
     }
     if (platform::IsSameFile(inPath, outPath)) {
-        ReportFailure(kName, outPath + ": the song would replace its own text");
-        return kExitFailure;
+        return Fail(kName, outPath + ": the song would replace its own text");
     }
     const auto compiled =
         services::CompileSongText(inPath, std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
@@ -51,13 +45,11 @@ int Run(const CommandLine& commandLine) {
         for (const std::string& mistake : *mistakes) {
             WriteError(mistake + "\n");
         }
-        ReportFailure(kName, std::to_string(mistakes->size()) + (mistakes->size() == 1 ? " mistake" : " mistakes") +
-                                 "; " + outPath + " was not written");
-        return kExitFailure;
+        return Fail(kName, std::to_string(mistakes->size()) + (mistakes->size() == 1 ? " mistake" : " mistakes") +
+                               "; " + outPath + " was not written");
     }
     if (!platform::WriteFileAtomically(outPath, std::get<SongFileImage>(compiled))) {
-        ReportFailure(kName, outPath + ": cannot be written");
-        return kExitFailure;
+        return Fail(kName, outPath + ": cannot be written");
     }
     return kExitSuccess;
 }

@@ -161,10 +161,7 @@ std::variant<std::string, InfoError> DescribeFile(const std::string& path) {
 }
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, {});
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.empty()) {
         return ReportUsage(kName, "expected at least one song or bank file");
     }

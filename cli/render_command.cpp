@@ -27,7 +27,7 @@ constexpr std::string_view kHelp =
     "instruments directory beside the programs, else default.mvi there),\n"
     "unless --bank names a bank file. OUT is replaced only once it is whole.\n";
 
-constexpr std::array<std::string_view, 2> kOptions = {"bank", "loops"};
+constexpr std::array<OptionSpec, 2> kOptions = {{{"bank"}, {"loops"}}};
 
 std::optional<int> Loops(std::string_view text) {
     int value = 0;
@@ -40,10 +40,7 @@ std::optional<int> Loops(std::string_view text) {
 }
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, kOptions);
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.size() != 2) {
         return ReportUsage(kName, "expected the song file and the audio file to write");
     }
@@ -61,8 +58,7 @@ int Run(const CommandLine& commandLine) {
     }
     const auto rendered = services::RenderSongFile(request);
     if (const auto* failure = std::get_if<services::RenderFailure>(&rendered)) {
-        ReportFailure(kName, failure->message);
-        return kExitFailure;
+        return Fail(kName, failure->message);
     }
     return kExitSuccess;
 }
@@ -70,7 +66,7 @@ int Run(const CommandLine& commandLine) {
 }  // namespace
 
 const Command& RenderCommand() {
-    static const Command command{kName, "write a song as a .wav, .flac or .ogg audio file", kHelp, Run};
+    static const Command command{kName, "write a song as a .wav, .flac or .ogg audio file", kHelp, Run, kOptions};
     return command;
 }
 

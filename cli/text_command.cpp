@@ -19,22 +19,17 @@ constexpr std::string_view kHelp =
     "A version-1 song comes back as version 2 with an empty bank name.\n";
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, {});
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.empty() || parsed.positionals.size() > 2) {
         return ReportUsage(kName, "expected a song file and, optionally, the text file to write");
     }
     const std::string& songPath = parsed.positionals[0];
     if (parsed.positionals.size() == 2 && platform::IsSameFile(songPath, parsed.positionals[1])) {
-        ReportFailure(kName, parsed.positionals[1] + ": the text would replace the song it is made from");
-        return kExitFailure;
+        return Fail(kName, parsed.positionals[1] + ": the text would replace the song it is made from");
     }
     const auto text = services::SongFileText(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&text)) {
-        ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
-        return kExitFailure;
+        return Fail(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
     }
     const std::string& notation = std::get<std::string>(text);
     if (parsed.positionals.size() == 1) {
@@ -43,8 +38,7 @@ int Run(const CommandLine& commandLine) {
     }
     const std::string& outPath = parsed.positionals[1];
     if (!platform::WriteFileAtomically(outPath, services::AsBytes(notation))) {
-        ReportFailure(kName, outPath + ": cannot be written");
-        return kExitFailure;
+        return Fail(kName, outPath + ": cannot be written");
     }
     return kExitSuccess;
 }
