@@ -4,16 +4,11 @@
 #include "cli/output.hpp"
 #include "formats/song_record.hpp"
 #include "platform/files.hpp"
+#include "services/failure_text.hpp"
 #include "services/file_reading.hpp"
 #include "services/song_import.hpp"
 
 namespace melvo::cli {
-namespace {
-
-std::string Where(const community::ReadError& error) { return error.where.empty() ? "" : error.where + ": "; }
-
-}  // namespace
-
 std::optional<community::InputFile> ReadImportInput(std::string_view command, const std::string& argument) {
     auto input = services::ReadInput(argument);
     if (!input) {
@@ -35,8 +30,8 @@ int ImportCommunitySong(std::string_view command, const community::FormatReader&
                         const community::PlaceOptions& options) {
     const std::string& inName = inputs.front().name;
     const services::CommunityImport imported = services::ImportCommunity(reader, inputs, options);
-    if (const auto* error = std::get_if<community::ReadError>(&imported)) {
-        return Fail(command, inName + ": " + Where(*error) + error->reason + "; " + outPath + " was not written");
+    if (const auto* failure = std::get_if<community::ReadFailure>(&imported)) {
+        return Fail(command, inName + ": " + services::FailureText(*failure) + "; " + outPath + " was not written");
     }
     if (const auto* range = std::get_if<services::PartOutOfRange>(&imported)) {
         return Fail(command, inName + ": --part " + std::to_string(range->part) + ", but the song holds " +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 
 #include "community/ams_xml.hpp"
 #include "community/format_reader.hpp"
@@ -32,12 +33,13 @@ constexpr std::array kReaders = {
 
 }  // namespace
 
-ReadError LineError(std::size_t line, std::string reason) {
-    return {"line " + std::to_string(line), std::move(reason)};
-}
-
-ReadError ByteError(std::size_t offset, std::string reason) {
-    return {"byte " + std::to_string(offset), std::move(reason)};
+ReadFailure Within(ReadPlace place, ReadFailure failure) {
+    std::vector<ReadPlace> within;
+    within.reserve(failure.within.size() + 1);
+    within.push_back(std::move(place));
+    std::move(failure.within.begin(), failure.within.end(), std::back_inserter(within));
+    failure.within = std::move(within);
+    return failure;
 }
 
 std::string LowerExtension(std::string_view name) {

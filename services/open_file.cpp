@@ -7,6 +7,7 @@
 #include "modconv/module_convert.hpp"
 #include "modconv/module_loader.hpp"
 #include "modconv/song_image.hpp"
+#include "services/failure_text.hpp"
 #include "services/file_reading.hpp"
 #include "services/song_import.hpp"
 #include "services/song_text.hpp"
@@ -57,8 +58,8 @@ Opening OpenMidi(const community::InputFile& input) {
 Opening OpenCommunitySong(const community::InputFile& input, const community::LoadSibling& load) {
     const community::FormatReader* reader = community::DetectFormat(input, load);
     const auto imported = ImportCommunity(*reader, std::span(&input, 1), community::PlaceOptions{});
-    if (const auto* error = std::get_if<community::ReadError>(&imported)) {
-        return Broken(input.name + ": " + (error->where.empty() ? "" : error->where + ": ") + error->reason);
+    if (const auto* failure = std::get_if<community::ReadFailure>(&imported)) {
+        return Broken(input.name + ": " + FailureText(*failure));
     }
     const auto* placement = std::get_if<community::Placement>(&imported);
     if (placement == nullptr || placement->songs.empty()) {

@@ -15,7 +15,7 @@ std::variant<midi::ImportResult, midi::SmfError> ImportMidi(Bytes file, const mi
 CommunityImport ImportCommunity(const community::FormatReader& reader, std::span<const community::InputFile> inputs,
                                 const community::PlaceOptions& options) {
     const community::ReadResult read = reader.read(inputs, SiblingLoader(inputs.front().name));
-    if (const auto* error = std::get_if<community::ReadError>(&read)) {
+    if (const auto* error = std::get_if<community::ReadFailure>(&read)) {
         return *error;
     }
     const auto& scores = std::get<std::vector<community::Score>>(read);

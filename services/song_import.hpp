@@ -22,7 +22,7 @@ struct PartOutOfRange {
     int stretches = 0;
 };
 
-using CommunityImport = std::variant<community::Placement, community::ReadError, PartOutOfRange>;
+using CommunityImport = std::variant<community::Placement, community::ReadFailure, PartOutOfRange>;
 
 // Every input read by `reader` (siblings beside the first input) and placed
 // by `options`; with --split every stretch, else the one --part names.
