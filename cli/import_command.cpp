@@ -80,38 +80,37 @@ std::string BuildHelp() {
 // Which inputs an option applies to.
 enum class AppliesTo { Both, Midi, Community };
 
-struct ImportOption {
-    OptionSpec spec;
-    AppliesTo appliesTo;
-};
-
-constexpr std::array<ImportOption, 11> kImportOptions = {{
-    {{"grid"}, AppliesTo::Midi},
-    {{"voices"}, AppliesTo::Midi},
-    {{"instrument"}, AppliesTo::Midi},
-    {{"start-bar"}, AppliesTo::Both},
-    {{"transpose"}, AppliesTo::Both},
-    {{"sharps"}, AppliesTo::Both},
-    {{"tempo"}, AppliesTo::Both},
-    {{"title"}, AppliesTo::Both},
-    {{"author"}, AppliesTo::Both},
-    {{"part"}, AppliesTo::Community},
-    {{"split", OptionArity::Flag}, AppliesTo::Community},
+constexpr std::array<OptionSpec, 11> kOptions = {{
+    {"grid"},
+    {"voices"},
+    {"instrument"},
+    {"start-bar"},
+    {"transpose"},
+    {"sharps"},
+    {"tempo"},
+    {"title"},
+    {"author"},
+    {"part"},
+    {"split", OptionArity::Flag},
 }};
 
-// The parser's view of the same table.
-constexpr std::array<OptionSpec, kImportOptions.size()> kOptions = [] {
-    std::array<OptionSpec, kImportOptions.size()> specs{};
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        specs[i] = kImportOptions[i].spec;
-    }
-    return specs;
-}();
+// The options of one kind of input only; the others apply to both.
+struct OptionScope {
+    std::string_view name;
+    AppliesTo appliesTo;
+};
+constexpr std::array<OptionScope, 5> kOneKindOnly = {{
+    {"grid", AppliesTo::Midi},
+    {"voices", AppliesTo::Midi},
+    {"instrument", AppliesTo::Midi},
+    {"part", AppliesTo::Community},
+    {"split", AppliesTo::Community},
+}};
 
 AppliesTo AppliesOf(std::string_view name) {
-    const auto* found = std::find_if(kImportOptions.begin(), kImportOptions.end(),
-                                     [&](const ImportOption& option) { return option.spec.name == name; });
-    return found == kImportOptions.end() ? AppliesTo::Both : found->appliesTo;
+    const auto* found = std::find_if(kOneKindOnly.begin(), kOneKindOnly.end(),
+                                     [&](const OptionScope& scope) { return scope.name == name; });
+    return found == kOneKindOnly.end() ? AppliesTo::Both : found->appliesTo;
 }
 
 // Every value read once, into the settings of each conversion it applies
