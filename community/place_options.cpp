@@ -33,13 +33,10 @@ std::optional<std::string> ApplyPlaceOption(std::string_view name, std::string_v
         return std::nullopt;
     }
     const auto number = ReadNumberOption(name, value, kNumberOptions);
-    if (!number) {
-        return "unknown option --" + std::string(name);
-    }
-    if (const auto* error = std::get_if<std::string>(&*number)) {
+    if (const auto* error = std::get_if<std::string>(&number)) {
         return *error;
     }
-    const int whole = static_cast<int>(std::get<long>(*number));
+    const int whole = static_cast<int>(std::get<long>(number));
     if (name == "start-bar") {
         options.startBar = whole;
     } else if (name == "part") {

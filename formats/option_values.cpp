@@ -23,12 +23,12 @@ std::string RangeError(std::string_view name, long low, long high) {
            std::to_string(high);
 }
 
-std::optional<std::variant<long, std::string>> ReadNumberOption(std::string_view name, std::string_view value,
-                                                                std::span<const NumberRange> ranges) {
+std::variant<long, std::string> ReadNumberOption(std::string_view name, std::string_view value,
+                                                 std::span<const NumberRange> ranges) {
     const auto range =
         std::find_if(ranges.begin(), ranges.end(), [&](const NumberRange& entry) { return entry.name == name; });
     if (range == ranges.end()) {
-        return std::nullopt;
+        return "unknown option --" + std::string(name);
     }
     if (const auto number = ParseWholeNumber(value, range->low, range->high)) {
         return *number;

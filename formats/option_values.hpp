@@ -25,9 +25,9 @@ std::optional<long> ParseWholeNumber(std::string_view text, long low, long high)
 std::string RangeError(std::string_view name, long low, long high);
 
 // For an option named in `ranges`: its number, or the line saying what it
-// takes. Nothing when `name` is not among them.
-std::optional<std::variant<long, std::string>> ReadNumberOption(std::string_view name, std::string_view value,
-                                                                std::span<const NumberRange> ranges);
+// takes; "unknown option --NAME" when `name` is not among them.
+std::variant<long, std::string> ReadNumberOption(std::string_view name, std::string_view value,
+                                                 std::span<const NumberRange> ranges);
 
 // --sharps: true for "drop", false for "down", else the line saying so.
 std::variant<bool, std::string> ReadDropSharps(std::string_view value);

@@ -78,13 +78,10 @@ std::optional<std::string> ApplyImportOption(std::string_view name, std::string_
         return std::nullopt;
     }
     const auto number = ReadNumberOption(name, value, kNumberOptions);
-    if (!number) {
-        return "unknown option --" + std::string(name);
-    }
-    if (const auto* error = std::get_if<std::string>(&*number)) {
+    if (const auto* error = std::get_if<std::string>(&number)) {
         return *error;
     }
-    const long whole = std::get<long>(*number);
+    const long whole = std::get<long>(number);
     if (name == "start-bar") {
         settings.startBar = static_cast<std::uint32_t>(whole);
     } else if (name == "transpose") {
