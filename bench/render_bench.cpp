@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/render_command.hpp"
-#include "cli/song_render.hpp"
 #include "formats/song_record.hpp"
 #include "platform/file_byte_source.hpp"
 #include "platform/files.hpp"
 #include "player/sequencer.hpp"
 #include "player/song_file.hpp"
+#include "services/audio_export.hpp"
+#include "services/song_render.hpp"
 
 namespace melvo {
 namespace {
@@ -124,13 +124,13 @@ int Main(int argc, char** argv) {
     }
 
     // The samples alone, from the records in memory.
-    const cli::RenderRequest probe{songPath, (scratch / "probe.wav").string(), bankPath, 1, argv[0]};
-    const auto probed = cli::RenderSongFile(probe);
-    if (const auto* failure = std::get_if<cli::RenderFailure>(&probed)) {
+    const services::RenderRequest probe{songPath, (scratch / "probe.wav").string(), bankPath, 1, argv[0]};
+    const auto probed = services::RenderSongFile(probe);
+    if (const auto* failure = std::get_if<services::RenderFailure>(&probed)) {
         std::fprintf(stderr, "%s\n", failure->message.c_str());
         return 1;
     }
-    const double audioSeconds = static_cast<double>(std::get<cli::RenderedFile>(probed).samples) / kOutputRate;
+    const double audioSeconds = static_cast<double>(std::get<services::RenderedFile>(probed).samples) / kOutputRate;
     std::printf("Rendering %s with %s: %.2f s of audio (one pass and its ring-out), median of %d runs\n",
                 songPath.c_str(), bankPath.c_str(), audioSeconds, kRuns);
 
@@ -145,18 +145,18 @@ int Main(int argc, char** argv) {
     }
     std::int64_t checksum = 0;
     const Timing samplesOnly = Measure([&] {
-        cli::RenderSong(std::get<SongRecord>(song), std::get<InstrumentBank>(bank), 1,
-                        [&](std::span<const std::int16_t> block) {
-                            checksum += block.back();
-                            return true;
-                        });
+        services::RenderSong(std::get<SongRecord>(song), std::get<InstrumentBank>(bank), 1,
+                             [&](std::span<const std::int16_t> block) {
+                                 checksum += block.back();
+                                 return true;
+                             });
     });
     Print("the samples alone", samplesOnly, audioSeconds);
 
     for (const char* extension : {".wav", ".flac", ".ogg"}) {
-        const cli::RenderRequest request{songPath, (scratch / (std::string("out") + extension)).string(), bankPath, 1,
-                                         argv[0]};
-        const Timing timing = Measure([&] { (void)cli::RenderSongFile(request); });
+        const services::RenderRequest request{songPath, (scratch / (std::string("out") + extension)).string(), bankPath,
+                                              1, argv[0]};
+        const Timing timing = Measure([&] { (void)services::RenderSongFile(request); });
         Print((std::string("melvo render to ") + extension).c_str(), timing, audioSeconds);
     }
     std::printf("  [checksum %lld]\n", static_cast<long long>(checksum));

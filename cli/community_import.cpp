@@ -1,47 +1,20 @@
 #include "cli/community_import.hpp"
 
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
 #include "formats/song_record.hpp"
 #include "platform/files.hpp"
-#include "platform/program_path.hpp"
-#include "player/song_file.hpp"
+#include "services/failure_text.hpp"
+#include "services/file_reading.hpp"
+#include "services/song_import.hpp"
 
 namespace melvo::cli {
-namespace {
-
-// Far more than any song of any format; a larger file is refused unread.
-constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
-
-std::string Where(const community::ReadError& error) { return error.where.empty() ? "" : error.where + ": "; }
-
-}  // namespace
-
 std::optional<community::InputFile> ReadImportInput(std::string_view command, const std::string& argument) {
-    auto bytes = ReadFilePrefix(argument, kMaxInputBytes + 1);
-    if (!bytes) {
-        return community::InputFile{argument, {argument.begin(), argument.end()}, true};
-    }
-    if (bytes->size() > kMaxInputBytes) {
+    auto input = services::ReadInput(argument);
+    if (!input) {
         ReportFailure(command, argument + ": larger than 64 MiB, too large for a song to import");
-        return std::nullopt;
     }
-    return community::InputFile{argument, std::move(*bytes), false};
-}
-
-community::LoadSibling SiblingLoader(const std::string& path) {
-    const std::string directory = platform::DirectoryOfPath(path, "/\\");
-    return [directory](const std::string& name) -> std::optional<std::vector<std::uint8_t>> {
-        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
-            return std::nullopt;
-        }
-        auto bytes = ReadFilePrefix(directory + name, kMaxInputBytes + 1);
-        if (!bytes || bytes->size() > kMaxInputBytes) {
-            return std::nullopt;
-        }
-        return bytes;
-    };
+    return input;
 }
 
 std::string SplitOutputPath(const std::string& outPath, int number) {
@@ -56,20 +29,17 @@ int ImportCommunitySong(std::string_view command, const community::FormatReader&
                         const std::vector<community::InputFile>& inputs, const std::string& outPath,
                         const community::PlaceOptions& options) {
     const std::string& inName = inputs.front().name;
-    const community::ReadResult read = reader.read(inputs, SiblingLoader(inName));
-    if (const auto* error = std::get_if<community::ReadError>(&read)) {
-        ReportFailure(command, inName + ": " + Where(*error) + error->reason + "; " + outPath + " was not written");
-        return kExitFailure;
+    const services::CommunityImport imported = services::ImportCommunity(reader, inputs, options);
+    if (const auto* failure = std::get_if<community::ReadFailure>(&imported)) {
+        return Fail(command, inName + ": " + services::FailureText(*failure) + "; " + outPath + " was not written");
     }
-    const auto& scores = std::get<std::vector<community::Score>>(read);
-    const int stretches = community::CountStretches(scores, options);
-    if (!options.split && options.part > stretches) {
-        ReportFailure(command, inName + ": --part " + std::to_string(options.part) + ", but the song holds " +
-                                   std::to_string(stretches) + (stretches == 1 ? " stretch" : " stretches") +
-                                   " of 96 beats; " + outPath + " was not written");
-        return kExitFailure;
+    if (const auto* range = std::get_if<services::PartOutOfRange>(&imported)) {
+        return Fail(command, inName + ": --part " + std::to_string(range->part) + ", but the song holds " +
+                                 std::to_string(range->stretches) +
+                                 (range->stretches == 1 ? " stretch" : " stretches") + " of 96 beats; " + outPath +
+                                 " was not written");
     }
-    const community::Placement placement = community::PlaceScores(scores, options);
+    const auto& placement = std::get<community::Placement>(imported);
     std::vector<std::string> outPaths;
     for (std::size_t i = 0; i < placement.songs.size(); ++i) {
         outPaths.push_back(options.split ? SplitOutputPath(outPath, static_cast<int>(i) + 1) : outPath);
@@ -77,16 +47,14 @@ int ImportCommunitySong(std::string_view command, const community::FormatReader&
     for (const std::string& path : outPaths) {
         for (const community::InputFile& input : inputs) {
             if (!input.isArgument && platform::IsSameFile(input.name, path)) {
-                ReportFailure(command, path + ": the song would replace the file it is made from");
-                return kExitFailure;
+                return Fail(command, path + ": the song would replace the file it is made from");
             }
         }
     }
     std::string written;
     for (std::size_t i = 0; i < outPaths.size(); ++i) {
         if (!platform::WriteFileAtomically(outPaths[i], EncodeSongFileV2(placement.songs[i].song))) {
-            ReportFailure(command, outPaths[i] + ": cannot be written");
-            return kExitFailure;
+            return Fail(command, outPaths[i] + ": cannot be written");
         }
         written += (written.empty() ? "" : ", ") + outPaths[i];
     }

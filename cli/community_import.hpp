@@ -17,9 +17,6 @@ namespace melvo::cli {
 // report, when the file is too large to be a song.
 std::optional<community::InputFile> ReadImportInput(std::string_view command, const std::string& argument);
 
-// Files beside `path`, by bare name (a name with a directory is refused).
-community::LoadSibling SiblingLoader(const std::string& path);
-
 // "song.mvs" -> "song-3.mvs": the name of the third stretch with --split.
 std::string SplitOutputPath(const std::string& outPath, int number);
 

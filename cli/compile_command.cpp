@@ -1,12 +1,10 @@
 // melvo compile: a song written in the song notation turned into a song file.
-#include "cli/compile_command.hpp"
-
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
-#include "notation/song_notation.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
+#include "services/song_text.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -25,60 +23,38 @@ constexpr std::string_view kHelp =
     "notation; 'melvo text' writes any song file in it.\n";
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, {});
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.size() != 2) {
         return ReportUsage(kName, "expected the text file to read and the song file to write");
     }
     const std::string& inPath = parsed.positionals[0];
     const std::string& outPath = parsed.positionals[1];
-    const auto text = ReadFilePrefix(inPath, kMaxTextBytes + 1);
+    const auto text = services::ReadFilePrefix(inPath, kMaxTextBytes + 1);
     if (!text) {
-        ReportFailure(kName, inPath + ": file not found");
-        return kExitFailure;
+        return Fail(kName, inPath + ": file not found");
     }
     if (text->size() > kMaxTextBytes) {
-        ReportFailure(kName, inPath + ": larger than 1 MiB, too large for a song's text");
-        return kExitFailure;
+        return Fail(kName, inPath + ": larger than 1 MiB, too large for a song's text");
     }
     if (platform::IsSameFile(inPath, outPath)) {
-        ReportFailure(kName, outPath + ": the song would replace its own text");
-        return kExitFailure;
+        return Fail(kName, outPath + ": the song would replace its own text");
     }
     const auto compiled =
-        CompileSongText(inPath, std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+        services::CompileSongText(inPath, std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
     if (const auto* mistakes = std::get_if<std::vector<std::string>>(&compiled)) {
         for (const std::string& mistake : *mistakes) {
             WriteError(mistake + "\n");
         }
-        ReportFailure(kName, std::to_string(mistakes->size()) + (mistakes->size() == 1 ? " mistake" : " mistakes") +
-                                 "; " + outPath + " was not written");
-        return kExitFailure;
+        return Fail(kName, std::to_string(mistakes->size()) + (mistakes->size() == 1 ? " mistake" : " mistakes") +
+                               "; " + outPath + " was not written");
     }
     if (!platform::WriteFileAtomically(outPath, std::get<SongFileImage>(compiled))) {
-        ReportFailure(kName, outPath + ": cannot be written");
-        return kExitFailure;
+        return Fail(kName, outPath + ": cannot be written");
     }
     return kExitSuccess;
 }
 
 }  // namespace
-
-std::variant<SongFileImage, std::vector<std::string>> CompileSongText(std::string_view sourceName,
-                                                                      std::string_view text) {
-    const notation::CompileResult result = notation::CompileSong(text);
-    if (const auto* song = std::get_if<SongRecord>(&result)) {
-        return EncodeSongFileV2(*song);
-    }
-    std::vector<std::string> lines;
-    for (const notation::NotationError& error : std::get<std::vector<notation::NotationError>>(result)) {
-        lines.push_back(std::string(sourceName) + ":" + std::to_string(error.line) + ":" +
-                        std::to_string(error.column) + ": " + error.message);
-    }
-    return lines;
-}
 
 const Command& CompileCommand() {
     static const Command command{kName, "turn a song in the song notation into a song file", kHelp, Run};

@@ -109,8 +109,13 @@ int RunMelvo(int argc, char** argv) {
         case DispatchKind::ShowCommandHelp:
             WriteOut(plan.command->help);
             return kExitSuccess;
-        case DispatchKind::RunCommand:
-            return plan.command->run(CommandLine{argc > 0 ? argv[0] : "", plan.arguments});
+        case DispatchKind::RunCommand: {
+            ParsedArguments parsed = ParseArguments(plan.arguments, plan.command->options);
+            if (!parsed.error.empty()) {
+                return ReportUsage(plan.command->name, parsed.error);
+            }
+            return plan.command->run(CommandLine{argc > 0 ? argv[0] : "", std::move(parsed)});
+        }
         case DispatchKind::Error:
             break;
     }

@@ -4,7 +4,6 @@
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
 #include "community/marioseq_json.hpp"
 #include "community/mpc_writer.hpp"
@@ -13,13 +12,14 @@
 #include "community/smp_writer.hpp"
 #include "community/song_to_score.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
 
 namespace melvo::cli {
 namespace {
 
 constexpr std::string_view kName = "export";
 
-constexpr std::array<std::string_view, 1> kOptionNames = {"format"};
+constexpr std::array<OptionSpec, 1> kOptions = {{{"format"}}};
 
 constexpr std::string_view kHelp =
     "usage: melvo export SONG.mvs OUT [--format FORMAT]\n"
@@ -105,10 +105,7 @@ community::WrittenSong WriteSong(ExportFormat format, const SongRecord& song) {
 }
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, kOptionNames);
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     const auto formatOption = parsed.Option("format");
     const FormatName* format = nullptr;
     if (formatOption) {
@@ -128,23 +125,20 @@ int Run(const CommandLine& commandLine) {
         }
     }
     const std::string& songPath = parsed.positionals[0];
-    const auto stored = ReadSongFile(songPath);
+    const auto stored = services::ReadSongFile(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&stored)) {
-        ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
-        return kExitFailure;
+        return Fail(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
     }
-    const community::WrittenSong written = WriteSong(format->format, std::get<StoredSong>(stored).song);
+    const community::WrittenSong written = WriteSong(format->format, std::get<services::StoredSong>(stored).song);
     if (printLink) {
         WriteOut(written.text);
     } else {
         const std::string& outPath = parsed.positionals[1];
         if (platform::IsSameFile(songPath, outPath)) {
-            ReportFailure(kName, outPath + ": the export would replace the song it is made from");
-            return kExitFailure;
+            return Fail(kName, outPath + ": the export would replace the song it is made from");
         }
-        if (!platform::WriteFileAtomically(outPath, AsBytes(written.text))) {
-            ReportFailure(kName, outPath + ": cannot be written");
-            return kExitFailure;
+        if (!platform::WriteFileAtomically(outPath, services::AsBytes(written.text))) {
+            return Fail(kName, outPath + ": cannot be written");
         }
     }
     WriteError("melvo export: " + community::ExportSummary(written, format->label));
@@ -154,7 +148,7 @@ int Run(const CommandLine& commandLine) {
 }  // namespace
 
 const Command& ExportCommand() {
-    static const Command command{kName, "write a song for another Mario Paint composer program", kHelp, Run};
+    static const Command command{kName, "write a song for another Mario Paint composer program", kHelp, Run, kOptions};
     return command;
 }
 

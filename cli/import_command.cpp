@@ -3,25 +3,24 @@
 // Standard MIDI File has its own conversion, every community format goes
 // through its reader and the shared placement on our 96 beats.
 #include <algorithm>
-#include <cctype>
+#include <map>
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/community_import.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
 #include "community/format_reader.hpp"
 #include "community/place_options.hpp"
 #include "midi/import_options.hpp"
-#include "midi/midi_to_song.hpp"
-#include "midi/smf_file.hpp"
 #include "platform/files.hpp"
+#include "services/file_formats.hpp"
+#include "services/file_reading.hpp"
+#include "services/song_import.hpp"
 
 namespace melvo::cli {
 namespace {
 
 constexpr std::string_view kName = "import";
-constexpr std::string_view kSplitFlag = "--split";
 
 constexpr std::string_view kHelpHead =
     "usage: melvo import IN OUT.mvs [options]\n"
@@ -78,97 +77,124 @@ std::string BuildHelp() {
     return help + std::string(kHelpTail);
 }
 
-constexpr std::array<std::string_view, 3> kMidiOnly = {"grid", "voices", "instrument"};
-constexpr std::array<std::string_view, 1> kCommunityOnly = {"part"};
+// Which inputs an option applies to.
+enum class AppliesTo { Both, Midi, Community };
 
-// Every option name of both kinds, for the parser.
-constexpr std::array<std::string_view, 10> kOptionNames = {"grid",       "start-bar", "voices", "transpose", "sharps",
-                                                           "instrument", "tempo",     "title",  "author",    "part"};
+constexpr std::array<OptionSpec, 11> kOptions = {{
+    {"grid"},
+    {"voices"},
+    {"instrument"},
+    {"start-bar"},
+    {"transpose"},
+    {"sharps"},
+    {"tempo"},
+    {"title"},
+    {"author"},
+    {"part"},
+    {"split", OptionArity::Flag},
+}};
 
-bool IsMidi(const community::InputFile& input) {
-    return input.bytes.size() >= 4 && std::equal(input.bytes.begin(), input.bytes.begin() + 4, "MThd");
+// The options of one kind of input only; the others apply to both.
+struct OptionScope {
+    std::string_view name;
+    AppliesTo appliesTo;
+};
+constexpr std::array<OptionScope, 5> kOneKindOnly = {{
+    {"grid", AppliesTo::Midi},
+    {"voices", AppliesTo::Midi},
+    {"instrument", AppliesTo::Midi},
+    {"part", AppliesTo::Community},
+    {"split", AppliesTo::Community},
+}};
+
+AppliesTo AppliesOf(std::string_view name) {
+    const auto* found = std::find_if(kOneKindOnly.begin(), kOneKindOnly.end(),
+                                     [&](const OptionScope& scope) { return scope.name == name; });
+    return found == kOneKindOnly.end() ? AppliesTo::Both : found->appliesTo;
 }
 
-bool HasMidiExtension(const std::string& path) {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.ends_with(".mid") || lower.ends_with(".midi") || lower.ends_with(".smf");
-}
+// Every value read once, into the settings of each conversion it applies
+// to. A value that the placement alone refuses is kept to be told only for
+// a community song.
+struct ImportChoices {
+    midi::ImportSettings midi;
+    community::PlaceOptions place;
+    std::map<std::string, std::string, std::less<>> placeRefusals;  // option name -> the line saying why
+};
 
-int RunMidi(const ParsedArguments& parsed, const community::InputFile& input, const std::string& outPath, bool split) {
-    if (split || parsed.positionals.size() > 2) {
-        return ReportUsage(kName, split ? "--split applies to the community song formats, not MIDI files"
-                                        : "a MIDI file is imported on its own");
-    }
-    midi::ImportSettings settings;
+std::variant<ImportChoices, std::string> ReadImportOptions(const ParsedArguments& parsed) {
+    ImportChoices choices;
+    choices.place.split = parsed.Flag("split");
     for (const auto& [name, value] : parsed.options) {
-        if (std::find(kCommunityOnly.begin(), kCommunityOnly.end(), name) != kCommunityOnly.end()) {
+        const AppliesTo appliesTo = AppliesOf(name);
+        if (appliesTo != AppliesTo::Community) {
+            // A bad value is a usage error whatever the input turns out to be.
+            if (const auto error = midi::ApplyImportOption(name, value, choices.midi)) {
+                return *error;
+            }
+        }
+        if (appliesTo != AppliesTo::Midi) {
+            if (auto error = community::ApplyPlaceOption(name, value, choices.place)) {
+                if (appliesTo == AppliesTo::Community) {
+                    return *error;
+                }
+                choices.placeRefusals.emplace(name, std::move(*error));
+            }
+        }
+    }
+    return choices;
+}
+
+// The kinds of file melvo import reads, told by the suite's format table.
+constexpr std::array kImportKinds = {services::FileKind::Midi, services::FileKind::Community};
+
+int RunMidi(const ParsedArguments& parsed, const ImportChoices& choices, const community::InputFile& input,
+            const std::string& outPath) {
+    if (parsed.Flag("split") || parsed.positionals.size() > 2) {
+        return ReportUsage(kName, parsed.Flag("split") ? "--split applies to the community song formats, not MIDI files"
+                                                       : "a MIDI file is imported on its own");
+    }
+    for (const auto& [name, value] : parsed.options) {
+        if (AppliesOf(name) == AppliesTo::Community) {
             return ReportUsage(kName, "--" + name + " applies to the community song formats, not MIDI files");
         }
-        if (const auto error = midi::ApplyImportOption(name, value, settings)) {
-            return ReportUsage(kName, *error);
-        }
     }
-    const midi::SmfParseResult file = midi::ParseSmf(input.bytes);
-    if (const auto* error = std::get_if<midi::SmfError>(&file)) {
-        ReportFailure(kName, input.name + ": byte " + std::to_string(error->offset) + ": " + error->message + "; " +
-                                 outPath + " was not written");
-        return kExitFailure;
+    const auto imported = services::ImportMidi(input.bytes, choices.midi);
+    if (const auto* error = std::get_if<midi::SmfError>(&imported)) {
+        return Fail(kName, input.name + ": byte " + std::to_string(error->offset) + ": " + error->message + "; " +
+                               outPath + " was not written");
     }
-    const midi::ImportResult result = midi::MidiToSong(std::get<midi::SmfFile>(file), settings);
+    const auto& result = std::get<midi::ImportResult>(imported);
     if (!platform::WriteFileAtomically(outPath, EncodeSongFileV2(result.song))) {
-        ReportFailure(kName, outPath + ": cannot be written");
-        return kExitFailure;
+        return Fail(kName, outPath + ": cannot be written");
     }
     WriteOut(midi::ImportSummary(result));
     return kExitSuccess;
 }
 
-int RunCommunity(const ParsedArguments& parsed, const community::FormatReader& reader,
-                 const std::vector<community::InputFile>& inputs, const std::string& outPath, bool split) {
-    community::PlaceOptions options;
-    options.split = split;
+int RunCommunity(const ParsedArguments& parsed, const ImportChoices& choices, const community::FormatReader& reader,
+                 const std::vector<community::InputFile>& inputs, const std::string& outPath) {
     for (const auto& [name, value] : parsed.options) {
-        if (std::find(kMidiOnly.begin(), kMidiOnly.end(), name) != kMidiOnly.end()) {
+        if (AppliesOf(name) == AppliesTo::Midi) {
             return ReportUsage(kName, "--" + name + " applies to MIDI files only");
         }
-        if (const auto error = community::ApplyPlaceOption(name, value, options)) {
-            return ReportUsage(kName, *error);
+        if (const auto refusal = choices.placeRefusals.find(name); refusal != choices.placeRefusals.end()) {
+            return ReportUsage(kName, refusal->second);
         }
     }
-    if (split && parsed.options.contains("part")) {
+    if (parsed.Flag("split") && parsed.options.contains("part")) {
         return ReportUsage(kName, "--part and --split do not go together");
     }
-    return ImportCommunitySong(kName, reader, inputs, outPath, options);
+    return ImportCommunitySong(kName, reader, inputs, outPath, choices.place);
 }
 
 int Run(const CommandLine& commandLine) {
-    std::vector<std::string> arguments = commandLine.arguments;
-    // The one option without a value; "--" still ends the options.
-    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
-    const auto splits = std::count(arguments.begin(), optionsEnd, kSplitFlag);
-    if (splits > 1) {
-        return ReportUsage(kName, "option '--split' is given twice");
+    const ParsedArguments& parsed = commandLine.arguments;
+    const auto read = ReadImportOptions(parsed);
+    if (const auto* error = std::get_if<std::string>(&read)) {
+        return ReportUsage(kName, *error);
     }
-    const bool split = splits == 1;
-    if (split) {
-        arguments.erase(std::find(arguments.begin(), optionsEnd, kSplitFlag));
-    }
-    const ParsedArguments parsed = ParseArguments(arguments, kOptionNames);
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
-    // A bad value is a usage error whatever the input turns out to be.
-    for (const auto& [name, value] : parsed.options) {
-        midi::ImportSettings midiScratch;
-        community::PlaceOptions placeScratch;
-        const bool community = std::find(kCommunityOnly.begin(), kCommunityOnly.end(), name) != kCommunityOnly.end();
-        if (const auto error = community ? community::ApplyPlaceOption(name, value, placeScratch)
-                                         : midi::ApplyImportOption(name, value, midiScratch)) {
-            return ReportUsage(kName, *error);
-        }
-    }
+    const auto& choices = std::get<ImportChoices>(read);
     if (parsed.positionals.size() < 2) {
         return ReportUsage(kName, "expected the file to read and the song file to write");
     }
@@ -177,24 +203,22 @@ int Run(const CommandLine& commandLine) {
     if (!first) {
         return kExitFailure;
     }
-    if (IsMidi(*first) || (!first->isArgument && HasMidiExtension(first->name) &&
-                           community::DetectFormat(*first, SiblingLoader(first->name)) == nullptr)) {
+    const community::LoadSibling load = services::SiblingLoader(first->name);
+    const auto kind = services::SniffFile(*first, load, kImportKinds);
+    if (kind == services::FileKind::Midi) {
         if (first->isArgument) {
-            ReportFailure(kName, first->name + ": file not found");
-            return kExitFailure;
+            return Fail(kName, first->name + ": file not found");
         }
         if (platform::IsSameFile(first->name, outPath)) {
-            ReportFailure(kName, outPath + ": the song would replace the file it is made from");
-            return kExitFailure;
+            return Fail(kName, outPath + ": the song would replace the file it is made from");
         }
-        return RunMidi(parsed, *first, outPath, split);
+        return RunMidi(parsed, choices, *first, outPath);
     }
-    const community::FormatReader* reader = community::DetectFormat(*first, SiblingLoader(first->name));
+    const community::FormatReader* reader = kind ? community::DetectFormat(*first, load) : nullptr;
     if (reader == nullptr) {
-        ReportFailure(kName, first->name + (first->isArgument ? ": file not found"
-                                                              : ": not a song melvo import reads (see melvo import "
-                                                                "--help for the formats)"));
-        return kExitFailure;
+        return Fail(kName, first->name + (first->isArgument ? ": file not found"
+                                                            : ": not a song melvo import reads (see melvo import "
+                                                              "--help for the formats)"));
     }
     std::vector<community::InputFile> inputs{*first};
     for (std::size_t i = 1; i + 1 < parsed.positionals.size(); ++i) {
@@ -203,12 +227,11 @@ int Run(const CommandLine& commandLine) {
             return kExitFailure;
         }
         if (more->isArgument) {
-            ReportFailure(kName, more->name + ": file not found");
-            return kExitFailure;
+            return Fail(kName, more->name + ": file not found");
         }
         inputs.push_back(std::move(*more));
     }
-    return RunCommunity(parsed, *reader, inputs, outPath, split);
+    return RunCommunity(parsed, choices, *reader, inputs, outPath);
 }
 
 }  // namespace
@@ -216,7 +239,7 @@ int Run(const CommandLine& commandLine) {
 const Command& ImportCommand() {
     static const std::string help = BuildHelp();
     static const Command command{
-        kName, "turn a song of another program (MIDI, Super Mario Paint, ...) into a song file", help, Run};
+        kName, "turn a song of another program (MIDI, Super Mario Paint, ...) into a song file", help, Run, kOptions};
     return command;
 }
 

@@ -1,6 +1,4 @@
 // melvo info: what a song file or an instrument bank holds.
-#include "cli/info_command.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -8,17 +6,14 @@
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
-#include "cli/state_file.hpp"
 #include "formats/bank_layout.hpp"
 #include "formats/suite_numbers.hpp"
 #include "music/instruments.hpp"
 #include "music/tempo.hpp"
 #include "notation/song_notation.hpp"
-#include "platform/file_byte_source.hpp"
-#include "platform/files.hpp"
 #include "player/bank_file.hpp"
+#include "services/open_file.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -84,7 +79,7 @@ std::string SongFigures(const SongRecord& song) {
     return text + NoteCounts(song);
 }
 
-std::string SongReport(const std::string& path, const StoredSong& stored) {
+std::string SongReport(const std::string& path, const services::OpenedSong& stored) {
     const SongRecord& song = stored.song;
     std::string text = path + ": song file, version " + std::to_string(stored.version) + "\n";
     text += Line("Title", Quoted(song.title));
@@ -95,17 +90,8 @@ std::string SongReport(const std::string& path, const StoredSong& stored) {
 }
 
 // A save state: which emulator wrote it, then its song as a rip would write it.
-std::variant<std::string, InfoError> DescribeState(const std::string& path) {
-    const auto read = ReadStateFile(path);
-    if (const auto* error = std::get_if<StateReadError>(&read)) {
-        if (error->error == states::StateError::UnknownKind) {
-            return InfoError{
-                "neither a song file (magic \"melv\"), an instrument bank (magic \"meli\") nor a save state of "
-                "ZSNES, Snes9x, RetroArch, Mesen or bsnes"};
-        }
-        return InfoError{StateReadMessage(*error)};
-    }
-    const states::DecodedState& state = std::get<StateFile>(read).state;
+std::string StateReport(const std::string& path, const services::StateFile& file) {
+    const states::DecodedState& state = file.state;
     const states::RippedMusic music = states::RipState(state);
     SongRecord song;
     song.notes = music.notes;
@@ -134,32 +120,46 @@ std::string BankReport(const std::string& path, const InstrumentBank& bank) {
     return text;
 }
 
-std::variant<std::string, InfoError> DescribeSong(const std::string& path) {
-    const auto stored = ReadSongFile(path);
-    if (const auto* error = std::get_if<SongLoadError>(&stored)) {
-        return InfoError{std::string(SongLoadMessage(*error))};
-    }
-    return SongReport(path, std::get<StoredSong>(stored));
-}
+constexpr std::array kInfoKinds = {services::FileKind::Song, services::FileKind::Bank, services::FileKind::SaveState};
 
-std::variant<std::string, InfoError> DescribeBank(const std::string& path) {
-    const auto file = platform::RegularFile::Open(path);
-    if (!file) {
-        return InfoError{"file not found"};
+// Why a file has no report: the whole line after "melvo info: ".
+struct InfoError {
+    std::string message;
+};
+
+// The report for one file, its kind told by its content. Texts from the
+// file are shown quoted, control and non-ASCII bytes as \xHH.
+std::variant<std::string, InfoError> DescribeFile(const std::string& path) {
+    const auto opened = services::OpenFile(path, {kInfoKinds, services::SniffBy::Content, std::nullopt});
+    if (const auto* failure = std::get_if<services::OpenFailure>(&opened)) {
+        switch (failure->problem) {
+            case services::OpenProblem::NotFound:
+                return InfoError{path + ": file not found"};
+            case services::OpenProblem::TooLarge:
+                // Only a save state may be that large; it is refused as one.
+                return InfoError{path + ": " + std::string(services::StateErrorMessage(states::StateError::TooLarge))};
+            case services::OpenProblem::NotRecognised:
+                return InfoError{
+                    path +
+                    ": neither a song file (magic \"melv\"), an instrument bank (magic \"meli\") nor a save state "
+                    "of ZSNES, Snes9x, RetroArch, Mesen or bsnes"};
+            case services::OpenProblem::Broken:
+                break;
+        }
+        return InfoError{failure->message};
     }
-    const platform::FileByteSource source(*file);
-    const BankLoadResult bank = ParseInstrumentBank(source);
-    if (const auto* error = std::get_if<BankLoadError>(&bank)) {
-        return InfoError{std::string(BankLoadMessage(*error))};
+    const auto& file = std::get<services::OpenedFile>(opened);
+    if (const auto* song = std::get_if<services::OpenedSong>(&file)) {
+        return SongReport(path, *song);
     }
-    return BankReport(path, std::get<InstrumentBank>(bank));
+    if (const auto* bank = std::get_if<InstrumentBank>(&file)) {
+        return BankReport(path, *bank);
+    }
+    return StateReport(path, std::get<services::StateFile>(file));
 }
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, {});
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.empty()) {
         return ReportUsage(kName, "expected at least one song or bank file");
     }
@@ -168,7 +168,7 @@ int Run(const CommandLine& commandLine) {
     for (const std::string& path : parsed.positionals) {
         const auto report = DescribeFile(path);
         if (const auto* error = std::get_if<InfoError>(&report)) {
-            ReportFailure(kName, path + ": " + error->message);
+            ReportFailure(kName, error->message);
             status = kExitFailure;
             continue;
         }
@@ -179,20 +179,6 @@ int Run(const CommandLine& commandLine) {
 }
 
 }  // namespace
-
-std::variant<std::string, InfoError> DescribeFile(const std::string& path) {
-    const auto magic = ReadFilePrefix(path, kSongMagic.size());
-    if (!magic) {
-        return InfoError{"file not found"};
-    }
-    if (std::equal(magic->begin(), magic->end(), kSongMagic.begin(), kSongMagic.end())) {
-        return DescribeSong(path);
-    }
-    if (std::equal(magic->begin(), magic->end(), kBankMagic.begin(), kBankMagic.end())) {
-        return DescribeBank(path);
-    }
-    return DescribeState(path);
-}
 
 const Command& InfoCommand() {
     static const Command command{kName, "show what a song, an instrument bank or a save state holds", kHelp, Run};

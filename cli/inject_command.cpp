@@ -3,11 +3,11 @@
 
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
-#include "cli/state_file.hpp"
 #include "formats/song_record.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
+#include "services/state_file.hpp"
 #include "tool/patch_in_place.hpp"
 
 namespace melvo::cli {
@@ -26,7 +26,7 @@ constexpr std::string_view kHelp =
     "Snes9x, RetroArch (Snes9x, bsnes and Mesen-S cores), Mesen 2, Mesen-S\n"
     "or bsnes; a ZSNES state is patched in place, all or nothing.\n";
 
-constexpr std::array<std::string_view, 1> kOptions = {"out"};
+constexpr std::array<OptionSpec, 1> kOptions = {{{"out"}}};
 
 // A ZSNES state is the flat state itself: only its 581 bytes are written.
 bool PatchZsnesInPlace(const std::string& path, const states::DecodedState& state,
@@ -47,10 +47,7 @@ bool PatchZsnesInPlace(const std::string& path, const states::DecodedState& stat
 }
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, kOptions);
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.size() != 2) {
         return ReportUsage(kName, "expected a song file and a save state");
     }
@@ -58,31 +55,27 @@ int Run(const CommandLine& commandLine) {
     const std::string& statePath = parsed.positionals[1];
     const std::string outPath = parsed.Option("out").value_or(statePath);
     if (platform::IsSameFile(songPath, outPath)) {
-        ReportFailure(kName, outPath + ": the save state would replace the song it is made from");
-        return kExitFailure;
+        return Fail(kName, outPath + ": the save state would replace the song it is made from");
     }
-    const auto stored = ReadSongFile(songPath);
+    const auto stored = services::ReadSongFile(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&stored)) {
-        ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
-        return kExitFailure;
+        return Fail(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
     }
-    auto read = ReadStateFile(statePath);
-    if (const auto* error = std::get_if<StateReadError>(&read)) {
-        ReportFailure(kName, statePath + ": " + StateReadMessage(*error));
-        return kExitFailure;
+    auto read = services::ReadStateFile(statePath);
+    if (const auto* error = std::get_if<services::StateReadError>(&read)) {
+        return Fail(kName, statePath + ": " + services::StateReadMessage(*error));
     }
-    const SongRecord& song = std::get<StoredSong>(stored).song;
+    const SongRecord& song = std::get<services::StoredSong>(stored).song;
     std::array<std::uint8_t, kNoteBlockSize> notes{};
     EncodeNoteBlock(song.notes, notes);
-    states::DecodedState& state = std::get<StateFile>(read).state;
+    states::DecodedState& state = std::get<services::StateFile>(read).state;
 
     const bool inPlace = state.patchInPlace && !parsed.Option("out");
     const bool written = inPlace
                              ? PatchZsnesInPlace(statePath, state, notes, song.tempo)
                              : platform::WriteFileAtomically(outPath, states::InjectState(state, notes, song.tempo));
     if (!written) {
-        ReportFailure(kName, outPath + ": cannot be written; it is left as it was");
-        return kExitFailure;
+        return Fail(kName, outPath + ": cannot be written; it is left as it was");
     }
     return kExitSuccess;
 }
@@ -90,7 +83,7 @@ int Run(const CommandLine& commandLine) {
 }  // namespace
 
 const Command& InjectCommand() {
-    static const Command command{kName, "write a song file into an emulator's save state", kHelp, Run};
+    static const Command command{kName, "write a song file into an emulator's save state", kHelp, Run, kOptions};
     return command;
 }
 

@@ -1,11 +1,11 @@
 // melvo midi: a song file written as a Standard MIDI File.
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -22,28 +22,22 @@ constexpr std::string_view kHelp =
     "one of the 15 instruments are left out and counted on standard error.\n";
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, {});
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.size() != 2) {
         return ReportUsage(kName, "expected the song file to read and the MIDI file to write");
     }
     const std::string& songPath = parsed.positionals[0];
     const std::string& outPath = parsed.positionals[1];
-    const auto stored = ReadSongFile(songPath);
+    const auto stored = services::ReadSongFile(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&stored)) {
-        ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
-        return kExitFailure;
+        return Fail(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
     }
     if (platform::IsSameFile(songPath, outPath)) {
-        ReportFailure(kName, outPath + ": the MIDI file would replace the song it is made from");
-        return kExitFailure;
+        return Fail(kName, outPath + ": the MIDI file would replace the song it is made from");
     }
-    const midi::MidiExport result = midi::SongToMidi(std::get<StoredSong>(stored).song);
+    const midi::MidiExport result = midi::SongToMidi(std::get<services::StoredSong>(stored).song);
     if (!platform::WriteFileAtomically(outPath, midi::EncodeSmf(result.file))) {
-        ReportFailure(kName, outPath + ": cannot be written");
-        return kExitFailure;
+        return Fail(kName, outPath + ": cannot be written");
     }
     WriteError("melvo midi: " + midi::ExportSummary(result));
     return kExitSuccess;

@@ -14,6 +14,11 @@ void ReportFailure(std::string_view command, std::string_view message) {
     WriteError("melvo " + std::string(command) + ": " + std::string(message) + "\n");
 }
 
+int Fail(std::string_view command, std::string_view message) {
+    ReportFailure(command, message);
+    return kExitFailure;
+}
+
 int ReportUsage(std::string_view command, std::string_view message) {
     ReportFailure(command, message);
     WriteError("'melvo " + std::string(command) + " --help' shows how to use it\n");

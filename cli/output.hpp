@@ -13,6 +13,9 @@ void WriteError(std::string_view text);
 // "melvo COMMAND: MESSAGE" and a line end, on standard error.
 void ReportFailure(std::string_view command, std::string_view message);
 
+// Reports the failure; returns kExitFailure.
+int Fail(std::string_view command, std::string_view message);
+
 // A usage complaint followed by the command's usage hint; returns kExitUsage.
 int ReportUsage(std::string_view command, std::string_view message);
 

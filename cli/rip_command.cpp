@@ -2,10 +2,10 @@
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
 #include "cli/output.hpp"
-#include "cli/state_file.hpp"
 #include "formats/song_record.hpp"
 #include "formats/text_field.hpp"
 #include "platform/files.hpp"
+#include "services/state_file.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -22,28 +22,23 @@ constexpr std::string_view kHelp =
     "Mesen-S or bsnes; its kind is told from its content. Empty slots and the\n"
     "note under the game's cursor are read as the game plays them.\n";
 
-constexpr std::array<std::string_view, 3> kOptions = {"title", "author", "bank"};
+constexpr std::array<OptionSpec, 3> kOptions = {{{"title"}, {"author"}, {"bank"}}};
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, kOptions);
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.size() != 2) {
         return ReportUsage(kName, "expected a save state and the song file to write");
     }
     const std::string& statePath = parsed.positionals[0];
     const std::string& songPath = parsed.positionals[1];
     if (platform::IsSameFile(statePath, songPath)) {
-        ReportFailure(kName, songPath + ": the song would replace the save state it comes from");
-        return kExitFailure;
+        return Fail(kName, songPath + ": the song would replace the save state it comes from");
     }
-    const auto read = ReadStateFile(statePath);
-    if (const auto* error = std::get_if<StateReadError>(&read)) {
-        ReportFailure(kName, statePath + ": " + StateReadMessage(*error));
-        return kExitFailure;
+    const auto read = services::ReadStateFile(statePath);
+    if (const auto* error = std::get_if<services::StateReadError>(&read)) {
+        return Fail(kName, statePath + ": " + services::StateReadMessage(*error));
     }
-    const states::RippedMusic music = states::RipState(std::get<StateFile>(read).state);
+    const states::RippedMusic music = states::RipState(std::get<services::StateFile>(read).state);
     SongRecord song;
     song.notes = music.notes;
     song.tempo = music.tempo;
@@ -51,8 +46,7 @@ int Run(const CommandLine& commandLine) {
     song.author = MakeTextField(parsed.Option("author").value_or(""));
     song.bankName = MakeTextField(parsed.Option("bank").value_or(""));
     if (!platform::WriteFileAtomically(songPath, EncodeSongFileV2(song))) {
-        ReportFailure(kName, songPath + ": cannot be written");
-        return kExitFailure;
+        return Fail(kName, songPath + ": cannot be written");
     }
     return kExitSuccess;
 }
@@ -60,7 +54,8 @@ int Run(const CommandLine& commandLine) {
 }  // namespace
 
 const Command& RipCommand() {
-    static const Command command{kName, "write the song of an emulator's save state as a song file", kHelp, Run};
+    static const Command command{kName, "write the song of an emulator's save state as a song file", kHelp, Run,
+                                 kOptions};
     return command;
 }
 

@@ -1,15 +1,10 @@
 // melvo text: a song file written in the song notation.
-#include "cli/text_command.hpp"
-
-#include <array>
-
 #include "cli/arguments.hpp"
 #include "cli/commands.hpp"
-#include "cli/file_input.hpp"
 #include "cli/output.hpp"
-#include "formats/byte_io.hpp"
-#include "notation/song_notation.hpp"
 #include "platform/files.hpp"
+#include "services/file_reading.hpp"
+#include "services/song_text.hpp"
 
 namespace melvo::cli {
 namespace {
@@ -24,22 +19,17 @@ constexpr std::string_view kHelp =
     "A version-1 song comes back as version 2 with an empty bank name.\n";
 
 int Run(const CommandLine& commandLine) {
-    const ParsedArguments parsed = ParseArguments(commandLine.arguments, {});
-    if (!parsed.error.empty()) {
-        return ReportUsage(kName, parsed.error);
-    }
+    const ParsedArguments& parsed = commandLine.arguments;
     if (parsed.positionals.empty() || parsed.positionals.size() > 2) {
         return ReportUsage(kName, "expected a song file and, optionally, the text file to write");
     }
     const std::string& songPath = parsed.positionals[0];
     if (parsed.positionals.size() == 2 && platform::IsSameFile(songPath, parsed.positionals[1])) {
-        ReportFailure(kName, parsed.positionals[1] + ": the text would replace the song it is made from");
-        return kExitFailure;
+        return Fail(kName, parsed.positionals[1] + ": the text would replace the song it is made from");
     }
-    const auto text = SongFileText(songPath);
+    const auto text = services::SongFileText(songPath);
     if (const auto* error = std::get_if<SongLoadError>(&text)) {
-        ReportFailure(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
-        return kExitFailure;
+        return Fail(kName, songPath + ": " + std::string(SongLoadMessage(*error)));
     }
     const std::string& notation = std::get<std::string>(text);
     if (parsed.positionals.size() == 1) {
@@ -47,26 +37,13 @@ int Run(const CommandLine& commandLine) {
         return kExitSuccess;
     }
     const std::string& outPath = parsed.positionals[1];
-    if (!platform::WriteFileAtomically(outPath, AsBytes(notation))) {
-        ReportFailure(kName, outPath + ": cannot be written");
-        return kExitFailure;
+    if (!platform::WriteFileAtomically(outPath, services::AsBytes(notation))) {
+        return Fail(kName, outPath + ": cannot be written");
     }
     return kExitSuccess;
 }
 
 }  // namespace
-
-std::variant<std::string, SongLoadError> SongFileText(const std::string& path) {
-    auto stored = ReadSongFile(path);
-    if (const auto* error = std::get_if<SongLoadError>(&stored)) {
-        return *error;
-    }
-    StoredSong& song = std::get<StoredSong>(stored);
-    if (song.version == 1) {
-        song.song.bankName = {};
-    }
-    return notation::SongText(song.song);
-}
 
 const Command& TextCommand() {
     static const Command command{kName, "write a song in the song notation", kHelp, Run};

@@ -38,7 +38,7 @@ const AmsInstrument* FindInstrument(std::string_view name) {
 
 ReadFailure AtNode(std::string_view text, const pugi::xml_node& node, std::string reason) {
     const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0));
-    return {ReadFailure::Unit::Line, LineOfOffset(text, offset), std::move(reason)};
+    return {ReadUnit::Line, LineOfOffset(text, offset), std::move(reason)};
 }
 
 std::optional<double> PositiveNumber(const char* text) {
@@ -124,7 +124,7 @@ ScoreRead ReadAms(std::string_view text) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     if (!parsed) {
-        return ReadFailure{ReadFailure::Unit::Line,
+        return ReadFailure{ReadUnit::Line,
                            LineOfOffset(text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(parsed.offset, 0))),
                            std::string("not well-formed XML: ") + parsed.description()};
     }

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "community/read_failure.hpp"
 #include "community/score.hpp"
 
 namespace melvo::community {
@@ -24,22 +25,12 @@ struct InputFile {
     bool isArgument = false;          // the input is the argument text itself (a score link)
 };
 
-// Why a file of a known format cannot be read, and where: "line 3",
-// "byte 40", or empty when the whole file is at fault.
-struct ReadError {
-    std::string where;
-    std::string reason;
-};
-
-ReadError LineError(std::size_t line, std::string reason);  // line counted from 1
-ReadError ByteError(std::size_t offset, std::string reason);
-
 // A file beside the first input, by its name relative to that input's
 // directory; nothing when there is no such readable file.
 using LoadSibling = std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)>;
 
 // One score per song: an arrangement gives several, in playing order.
-using ReadResult = std::variant<std::vector<Score>, ReadError>;
+using ReadResult = std::variant<std::vector<Score>, ReadFailure>;
 
 struct FormatReader {
     std::string_view name;                       // "Super Mario Paint song", for messages and help
@@ -47,6 +38,9 @@ struct FormatReader {
     bool (*recognises)(const InputFile& input, const LoadSibling& load);
     ReadResult (*read)(std::span<const InputFile> inputs, const LoadSibling& load);
 };
+
+// ".MID" -> "mid"; empty when the name has no extension.
+std::string LowerExtension(std::string_view name);
 
 // Every reader, the most specific content test first.
 std::span<const FormatReader> FormatReaders();
@@ -56,18 +50,15 @@ std::span<const FormatReader> FormatReaders();
 const FormatReader* DetectFormat(const InputFile& input, const LoadSibling& load);
 
 // Every input parsed on its own, in order, one score each; the first failure
-// names its file when there are several. `parse` takes an InputFile and
-// gives std::variant<Score, ReadError>.
+// lies within its file when there are several. `parse` takes an InputFile
+// and gives ScoreRead.
 template <typename Parse>
 ReadResult ReadEachInput(std::span<const InputFile> inputs, Parse parse) {
     std::vector<Score> scores;
     for (const InputFile& input : inputs) {
         auto parsed = parse(input);
-        if (auto* error = std::get_if<ReadError>(&parsed)) {
-            if (inputs.size() > 1) {
-                error->where = input.name + ": " + error->where;
-            }
-            return *error;
+        if (auto* failure = std::get_if<ReadFailure>(&parsed)) {
+            return inputs.size() > 1 ? Within({input.name}, std::move(*failure)) : std::move(*failure);
         }
         scores.push_back(std::move(std::get<Score>(parsed)));
     }

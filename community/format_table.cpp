@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 
 #include "community/ams_xml.hpp"
 #include "community/format_reader.hpp"
@@ -30,26 +31,27 @@ constexpr std::array kReaders = {
     FormatReader{kSmpArrangementFormat, {"txt", "", ""}, LooksLikeSmpArrangement, ReadSmpArrangement},
 };
 
-std::string LowerExtension(const std::string& name) {
+}  // namespace
+
+ReadFailure Within(ReadPlace place, ReadFailure failure) {
+    std::vector<ReadPlace> within;
+    within.reserve(failure.within.size() + 1);
+    within.push_back(std::move(place));
+    std::move(failure.within.begin(), failure.within.end(), std::back_inserter(within));
+    failure.within = std::move(within);
+    return failure;
+}
+
+std::string LowerExtension(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\");
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
         return {};
     }
-    std::string extension = name.substr(dot + 1);
+    std::string extension(name.substr(dot + 1));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
-}
-
-}  // namespace
-
-ReadError LineError(std::size_t line, std::string reason) {
-    return {"line " + std::to_string(line), std::move(reason)};
-}
-
-ReadError ByteError(std::size_t offset, std::string reason) {
-    return {"byte " + std::to_string(offset), std::move(reason)};
 }
 
 std::span<const FormatReader> FormatReaders() { return kReaders; }

@@ -19,11 +19,9 @@ constexpr int kInstrumentShift = 8;
 constexpr int kLowestRow = 12;  // B3, our pitch 1
 constexpr std::string_view kTempoPrefix = "TEMPO=";
 
-ReadFailure AtColumn(std::size_t column, std::string reason) {
-    return {ReadFailure::Unit::Column, column, std::move(reason)};
-}
+ReadFailure AtColumn(std::size_t column, std::string reason) { return {ReadUnit::Column, column, std::move(reason)}; }
 
-ReadFailure AtStart(std::string reason) { return {ReadFailure::Unit::Byte, 0, std::move(reason)}; }
+ReadFailure AtStart(std::string reason) { return {ReadUnit::Byte, 0, std::move(reason)}; }
 
 // The program keeps whole columns a minute, and none is no tempo at all.
 long WholeTempo(double columnsPerMinute) { return std::max(1L, std::lround(columnsPerMinute)); }
@@ -147,7 +145,7 @@ ScoreRead ReadMarioSequencerJson(std::string_view text) {
         parsed = Json::parse(text);
     } catch (const Json::parse_error& error) {
         const std::size_t offset = error.byte > 0 ? error.byte - 1 : 0;
-        return ReadFailure{ReadFailure::Unit::Line, LineOfOffset(text, offset), "not well-formed JSON"};
+        return ReadFailure{ReadUnit::Line, LineOfOffset(text, offset), "not well-formed JSON"};
     } catch (const Json::exception&) {
         // Such as a number beyond a double's range, which the parser names without a position.
         return AtStart("a number too large for JSON");

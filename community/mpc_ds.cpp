@@ -79,7 +79,7 @@ int ColumnInPage(int x) {
     return std::clamp(x < kFirstColumnX ? 0 : column, 0, kColumnsPerPage - 1);
 }
 
-std::variant<Layout, ReadError> LayoutOf(std::span<const std::uint8_t> bytes) {
+std::variant<Layout, ReadFailure> LayoutOf(std::span<const std::uint8_t> bytes) {
     const std::size_t size = bytes.size();
     if (size <= kType0AuthoredSize) {
         if (size < kType0Size) {
@@ -147,9 +147,9 @@ ScoreNote NoteOfSprite(std::span<const std::uint8_t> sprite) {
 
 }  // namespace
 
-std::variant<Score, ReadError> ParseMpcDs(std::span<const std::uint8_t> bytes, const std::string& title) {
+ScoreRead ParseMpcDs(std::span<const std::uint8_t> bytes, const std::string& title) {
     const auto found = LayoutOf(bytes);
-    if (const auto* error = std::get_if<ReadError>(&found)) {
+    if (const auto* error = std::get_if<ReadFailure>(&found)) {
         return *error;
     }
     const Layout& layout = std::get<Layout>(found);

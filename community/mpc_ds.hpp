@@ -23,7 +23,7 @@ namespace melvo::community {
 
 inline constexpr std::string_view kMpcDsFormat = "Mario Paint Composer DS song";
 
-std::variant<Score, ReadError> ParseMpcDs(std::span<const std::uint8_t> bytes, const std::string& title);
+ScoreRead ParseMpcDs(std::span<const std::uint8_t> bytes, const std::string& title);
 
 bool LooksLikeMpcDs(const InputFile& input, const LoadSibling& load);
 ReadResult ReadMpcDsFiles(std::span<const InputFile> inputs, const LoadSibling& load);

@@ -53,7 +53,7 @@ std::optional<ScoreNote> ParseNoteField(std::string_view field) {
 }
 
 // One column's text between two ':' (without them), starting at byte `offset`.
-std::optional<ReadError> ParseColumn(std::string_view text, std::size_t offset, ScoreColumn& column) {
+std::optional<ReadFailure> ParseColumn(std::string_view text, std::size_t offset, ScoreColumn& column) {
     if (text.empty()) {
         return std::nullopt;
     }
@@ -98,7 +98,7 @@ std::string MpcSongName(std::string_view path) {
     return SongNameOf(path);
 }
 
-std::variant<Score, ReadError> ParseMpcText(std::string_view text, const std::string& title) {
+ScoreRead ParseMpcText(std::string_view text, const std::string& title) {
     Score score;
     score.format = std::string(kMpcTextFormat);
     score.title = title;

@@ -16,7 +16,7 @@ namespace melvo::community {
 
 inline constexpr std::string_view kMpcTextFormat = "Mario Paint Composer song";
 
-std::variant<Score, ReadError> ParseMpcText(std::string_view text, const std::string& title);
+ScoreRead ParseMpcText(std::string_view text, const std::string& title);
 
 // The song's name: the file name before "]MarioPaint.txt", or before its extension.
 std::string MpcSongName(std::string_view path);

@@ -134,7 +134,7 @@ ScoreRead ReadMsq(std::string_view text) {
         }
         const std::string_view key = kMsqKeys[keysSeen];
         if (!line.starts_with(key) || line.size() == key.size() || line[key.size()] != '=') {
-            return ReadFailure{ReadFailure::Unit::Line, lineNumber, "expected the line " + std::string(key) + "=…"};
+            return ReadFailure{ReadUnit::Line, lineNumber, "expected the line " + std::string(key) + "=…"};
         }
         const std::string_view value = line.substr(key.size() + 1);
         fields.values[keysSeen] = std::string(value.substr(0, value.find('=')));
@@ -142,7 +142,7 @@ ScoreRead ReadMsq(std::string_view text) {
         ++keysSeen;
     }
     if (keysSeen < kMsqKeyCount) {
-        return ReadFailure{ReadFailure::Unit::Line, lineNumber + 1,
+        return ReadFailure{ReadUnit::Line, lineNumber + 1,
                            "the file ends before its " + std::string(kMsqKeys[keysSeen]) + " line"};
     }
     return ReadMsqFields(fields);

@@ -32,7 +32,7 @@ inline constexpr std::array<std::string_view, kMsqKeyCount> kMsqKeys = {"SCORE",
 struct MsqFields {
     std::array<std::string, kMsqKeyCount> values;
     std::array<std::size_t, kMsqKeyCount> positions{};
-    ReadFailure::Unit unit = ReadFailure::Unit::Line;
+    ReadUnit unit = ReadUnit::Line;
 };
 ScoreRead ReadMsqFields(const MsqFields& fields);
 

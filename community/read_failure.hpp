@@ -1,30 +1,47 @@
-// What a community-format reader returns for a file of its format whose
-// content is broken: where (a line or byte position) and why.
+// Why a file of a community format cannot be read, and where: the one
+// error every reader returns. It names no words for the place; the programs
+// that print it do.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "community/score.hpp"
 
 namespace melvo::community {
 
-struct ReadFailure {
-    // Text formats count lines, binary ones bytes; a JSON song, whose parser
-    // keeps no positions once it has read the file, counts its columns.
-    enum class Unit { Line, Byte, Column };
-    Unit unit = Unit::Byte;
-    std::size_t position = 0;  // lines from 1, bytes and columns from 0
-    std::string reason;        // lower case, no full stop
+// Text formats count lines, binary ones and links bytes; a JSON song, whose
+// parser keeps no positions once it has read the file, counts its columns.
+enum class ReadUnit { Whole, Line, Byte, Column };
 
-    // "line 3: reason", "byte 17: reason" or "column 5: reason".
-    std::string Describe() const {
-        static constexpr const char* kUnitNames[] = {"line ", "byte ", "column "};
-        return kUnitNames[static_cast<int>(unit)] + std::to_string(position) + ": " + reason;
-    }
+// A place that holds the fault: an input among several, or the line of an
+// arrangement and the song file it names.
+struct ReadPlace {
+    std::string file;  // empty: the file the place before it names
+    ReadUnit unit = ReadUnit::Whole;
+    std::size_t position = 0;
 };
+
+struct ReadFailure {
+    ReadUnit unit = ReadUnit::Whole;
+    std::size_t position = 0;            // lines from 1, bytes and columns from 0
+    std::string reason;                  // lower case, no full stop
+    std::vector<ReadPlace> within = {};  // outermost first
+};
+
+inline ReadFailure LineError(std::size_t line, std::string reason) { return {ReadUnit::Line, line, std::move(reason)}; }
+inline ReadFailure ByteError(std::size_t offset, std::string reason) {
+    return {ReadUnit::Byte, offset, std::move(reason)};
+}
+inline ReadFailure ColumnError(std::size_t column, std::string reason) {
+    return {ReadUnit::Column, column, std::move(reason)};
+}
+
+// `failure` as it lies inside `place`.
+ReadFailure Within(ReadPlace place, ReadFailure failure);
 
 using ScoreRead = std::variant<Score, ReadFailure>;
 

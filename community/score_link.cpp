@@ -75,7 +75,7 @@ ScoreRead ReadScoreLink(std::string_view text) {
     std::size_t offset = 0;
     const std::string_view link = Trimmed(text, offset);
     MsqFields fields;
-    fields.unit = ReadFailure::Unit::Byte;
+    fields.unit = ReadUnit::Byte;
     std::array<bool, kMsqKeyCount> seen{};
     std::size_t start = QueryStart(link);
     while (start <= link.size()) {
@@ -92,7 +92,7 @@ ScoreRead ReadScoreLink(std::string_view text) {
     }
     for (std::size_t key = 0; key < kMsqKeyCount; ++key) {
         if (!seen[key]) {
-            return ReadFailure{ReadFailure::Unit::Byte, offset + link.size(),
+            return ReadFailure{ReadUnit::Byte, offset + link.size(),
                                "the link has no " + std::string(kMsqKeys[key]) + "="};
         }
     }

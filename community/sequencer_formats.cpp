@@ -10,11 +10,6 @@
 namespace melvo::community {
 namespace {
 
-ReadError ToReadError(const ReadFailure& failure) {
-    static constexpr const char* kUnitNames[] = {"line ", "byte ", "column "};
-    return {kUnitNames[static_cast<int>(failure.unit)] + std::to_string(failure.position), failure.reason};
-}
-
 bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -51,10 +46,10 @@ std::string SongTitle(const InputFile& input) {
 
 // Each input as a song of its own, in the order given, titled by its name.
 ReadResult ReadEach(std::span<const InputFile> inputs, ScoreRead (*read)(std::string_view)) {
-    return ReadEachInput(inputs, [read](const InputFile& input) -> std::variant<Score, ReadError> {
+    return ReadEachInput(inputs, [read](const InputFile& input) -> ScoreRead {
         ScoreRead one = read(AsText(input.bytes));
-        if (const auto* failure = std::get_if<ReadFailure>(&one)) {
-            return ToReadError(*failure);
+        if (std::holds_alternative<ReadFailure>(one)) {
+            return one;
         }
         Score& score = std::get<Score>(one);
         score.title = input.isArgument ? std::string() : SongTitle(input);
@@ -83,11 +78,7 @@ ReadResult ReadMsqInputs(std::span<const InputFile> inputs, const LoadSibling& /
     }
     auto joined = ReadMsqPieces(std::move(pieces));
     if (const auto* failure = std::get_if<MsqPieceFailure>(&joined)) {
-        ReadError error = ToReadError(failure->failure);
-        if (inputs.size() > 1) {
-            error.where = failure->name + ": " + error.where;
-        }
-        return error;
+        return inputs.size() > 1 ? Within({failure->name}, failure->failure) : failure->failure;
     }
     Score& score = std::get<Score>(joined);
     // The first piece in playing order names the song.

@@ -64,7 +64,7 @@ ReadResult ReadSmpArrangement(std::span<const InputFile> inputs, const LoadSibli
     }
     std::vector<Score> scores;
     for (const Entry& entry : entries) {
-        std::variant<Score, ReadError> parsed;
+        ScoreRead parsed;
         std::string file = entry.name + ".txt";
         if (const auto song = load(file)) {
             parsed = ParseSmpSong(AsText(*song), entry.name);
@@ -74,8 +74,8 @@ ReadResult ReadSmpArrangement(std::span<const InputFile> inputs, const LoadSibli
         } else {
             return LineError(entry.line, "no song " + file + " beside the arrangement");
         }
-        if (auto* error = std::get_if<ReadError>(&parsed)) {
-            return LineError(entry.line, file + ": " + error->where + ": " + error->reason);
+        if (auto* failure = std::get_if<ReadFailure>(&parsed)) {
+            return Within({"", ReadUnit::Line, entry.line}, Within({file}, std::move(*failure)));
         }
         Score& score = std::get<Score>(parsed);
         score.format = std::string(kSmpArrangementFormat);

@@ -86,7 +86,7 @@ std::optional<int> BarColumns(std::string_view signature) {
     return columns;
 }
 
-std::optional<ReadError> ParseHeader(std::string_view line, Score& score) {
+std::optional<ReadFailure> ParseHeader(std::string_view line, Score& score) {
     const auto tempo = ParseTempo(line);
     if (!tempo) {
         return LineError(1, "the header has no TEMPO: followed by a number");
@@ -177,7 +177,7 @@ std::optional<ScoreNote> ParseNote(std::string_view field) {
     return note;
 }
 
-std::optional<ReadError> ParseColumnLine(std::string_view line, std::size_t lineNumber, Score& score) {
+std::optional<ReadFailure> ParseColumnLine(std::string_view line, std::size_t lineNumber, Score& score) {
     const std::size_t comma = line.find(',');
     const std::string_view place = line.substr(0, comma);
     const std::size_t colon = place.find(':');
@@ -235,7 +235,7 @@ std::string_view FirstLine(const InputFile& input) {
 
 }  // namespace
 
-std::variant<Score, ReadError> ParseSmpSong(std::string_view text, const std::string& title) {
+ScoreRead ParseSmpSong(std::string_view text, const std::string& title) {
     if (text.size() >= kJavaObjectMagic.size() &&
         std::equal(kJavaObjectMagic.begin(), kJavaObjectMagic.end(), text.begin(),
                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); })) {

@@ -18,7 +18,7 @@ namespace melvo::community {
 inline constexpr std::string_view kSmpSongFormat = "Super Mario Paint song";
 
 // One song from its text; `title` is the song's name (its file name).
-std::variant<Score, ReadError> ParseSmpSong(std::string_view text, const std::string& title);
+ScoreRead ParseSmpSong(std::string_view text, const std::string& title);
 
 bool LooksLikeSmpSong(const InputFile& input, const LoadSibling& load);
 ReadResult ReadSmpSongs(std::span<const InputFile> inputs, const LoadSibling& load);

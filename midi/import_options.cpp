@@ -1,29 +1,19 @@
 #include "midi/import_options.hpp"
 
-#include <charconv>
+#include <array>
 
+#include "formats/option_values.hpp"
 #include "midi/general_midi.hpp"
 
 namespace melvo::midi {
 namespace {
 
-// A whole number, "+" allowed in front, within low..high.
-std::optional<long> ParseInteger(std::string_view text, long low, long high) {
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') {
-        text.remove_prefix(1);
-    }
-    long value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string RangeError(std::string_view option, long low, long high) {
-    return std::string(option) + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-}
+constexpr std::array<NumberRange, 4> kNumberOptions = {{
+    {"start-bar", 1, kMaxStartBar},
+    {"transpose", -127, 127},
+    {"instrument", 0, kInstrumentCount - 1},
+    {"tempo", 0, 255},
+}};
 
 // "1/4", "1/8", "1/16", or a number of ticks.
 std::optional<std::string> ApplyGrid(std::string_view value, ImportSettings& settings) {
@@ -34,7 +24,7 @@ std::optional<std::string> ApplyGrid(std::string_view value, ImportSettings& set
             return std::nullopt;
         }
     }
-    if (const auto ticks = ParseInteger(value, 1, 0xFFFFFF)) {
+    if (const auto ticks = ParseWholeNumber(value, 1, 0xFFFFFF)) {
         settings.gridTicks = static_cast<std::uint32_t>(*ticks);
         return std::nullopt;
     }
@@ -50,7 +40,7 @@ std::optional<std::string> ApplyVoices(std::string_view value, ImportSettings& s
         const std::string_view item = value.substr(from, comma - from);
         const bool channel = !item.empty() && item.front() == 'c';
         const bool track = !item.empty() && item.front() == 't';
-        const auto number = item.empty() ? std::nullopt : ParseInteger(item.substr(1), 1, channel ? 16 : 65535);
+        const auto number = item.empty() ? std::nullopt : ParseWholeNumber(item.substr(1), 1, channel ? 16 : 65535);
         if ((!channel && !track) || !number) {
             return "--voices takes tracks and channels such as t2,c10 (tracks from 1, channels 1 to 16), not \"" +
                    std::string(item) + "\"";
@@ -72,10 +62,11 @@ std::optional<std::string> ApplyImportOption(std::string_view name, std::string_
         return ApplyVoices(value, settings);
     }
     if (name == "sharps") {
-        if (value != "drop" && value != "down") {
-            return "--sharps takes \"down\" or \"drop\", not \"" + std::string(value) + "\"";
+        const auto drop = ReadDropSharps(value);
+        if (const auto* error = std::get_if<std::string>(&drop)) {
+            return *error;
         }
-        settings.dropSharps = value == "drop";
+        settings.dropSharps = std::get<bool>(drop);
         return std::nullopt;
     }
     if (name == "title") {
@@ -86,37 +77,21 @@ std::optional<std::string> ApplyImportOption(std::string_view name, std::string_
         settings.author = std::string(value);
         return std::nullopt;
     }
-    struct NumberOption {
-        std::string_view name;
-        long low;
-        long high;
-    };
-    static constexpr std::array<NumberOption, 4> kNumberOptions = {{
-        {"start-bar", 1, kMaxStartBar},
-        {"transpose", -127, 127},
-        {"instrument", 0, kInstrumentCount - 1},
-        {"tempo", 0, 255},
-    }};
-    for (const auto& option : kNumberOptions) {
-        if (name != option.name) {
-            continue;
-        }
-        const auto number = ParseInteger(value, option.low, option.high);
-        if (!number) {
-            return RangeError("--" + std::string(name), option.low, option.high);
-        }
-        if (name == "start-bar") {
-            settings.startBar = static_cast<std::uint32_t>(*number);
-        } else if (name == "transpose") {
-            settings.transpose = static_cast<int>(*number);
-        } else if (name == "instrument") {
-            settings.instrument = static_cast<std::uint8_t>(*number);
-        } else {
-            settings.tempo = static_cast<std::uint8_t>(*number);
-        }
-        return std::nullopt;
+    const auto number = ReadNumberOption(name, value, kNumberOptions);
+    if (const auto* error = std::get_if<std::string>(&number)) {
+        return *error;
     }
-    return "unknown option --" + std::string(name);
+    const long whole = std::get<long>(number);
+    if (name == "start-bar") {
+        settings.startBar = static_cast<std::uint32_t>(whole);
+    } else if (name == "transpose") {
+        settings.transpose = static_cast<int>(whole);
+    } else if (name == "instrument") {
+        settings.instrument = static_cast<std::uint8_t>(whole);
+    } else {
+        settings.tempo = static_cast<std::uint8_t>(whole);
+    }
+    return std::nullopt;
 }
 
 }  // namespace melvo::midi

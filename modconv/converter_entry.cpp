@@ -81,11 +81,9 @@ int RunConverter(const std::vector<std::string>& arguments, const ConsoleWriter&
     }
     write(TempoLine(settings->tempo));
 
-    ModuleRecord module;
-    std::string readerLines;
-    const int loadStatus = LoadModule(module, settings->inputPath, readerLines, toTerminal);
-    write(readerLines);
-    if (loadStatus != kModuleLoaded) {
+    const ModuleLoad load = LoadModuleFile(settings->inputPath);
+    write(ModuleLoadLines(load, settings->inputPath, toTerminal));
+    if (load.status != ModuleLoadStatus::Loaded) {
         write("Error: Couldn't load amigamod " + settings->inputPath + "!\n");
         return kConverterFailed;
     }
@@ -96,9 +94,9 @@ int RunConverter(const std::vector<std::string>& arguments, const ConsoleWriter&
     SongImage image;
     InitSongImage(image);
     std::string warnings;
-    ConvertModule(module, image, warnings);
+    ConvertModule(load.read.module, image, warnings);
     write(warnings);
-    image.song.title = MakeTextField(ModuleNameText(module), kModuleNameSize);
+    image.song.title = MakeTextField(ModuleNameText(load.read.module), kModuleNameSize);
     image.song.tempo = SongTempoByte(settings->tempo.value_or(kDefaultTempo));
     image.song.author = MakeTextField(settings->author, kConverterAuthorMaxLength);
 

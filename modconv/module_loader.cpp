@@ -7,20 +7,26 @@
 #include "platform/files.hpp"
 
 namespace melvo {
-namespace {}  // namespace
+namespace {
 
+constexpr std::string_view kInvalidModuleLine = "Error: Invalid module file!";
+
+std::string TooShortLine(std::string_view path) {
+    return "File " + std::string(path) + " is too short to be a module!";
+}
+
+std::string NotFoundLine(std::string_view path) { return "File " + std::string(path) + " not found!"; }
+
+}  // namespace
 std::string ModuleReadLines(const ModuleReadResult& result, std::string_view path, bool toTerminal) {
     std::string lines;
     if (result.error == ModuleReadError::TooShort) {
-        lines += "File ";
-        lines += path;
-        lines += " is too short to be a module!\n";
-        return lines;
+        return TooShortLine(path) + "\n";
     }
     lines += "Song name: " + ForDisplay(ModuleNameText(result.module), toTerminal) + "\n";
     if (result.error == ModuleReadError::UnknownMagic) {
         lines += "Unknown module magic! Aborting...\n";
-        lines += "Error: Invalid module file!\n";
+        lines += std::string(kInvalidModuleLine) + "\n";
         return lines;
     }
     lines += "Detected a " + std::to_string(result.channels) + " channel amigamod.\n";
@@ -28,19 +34,39 @@ std::string ModuleReadLines(const ModuleReadResult& result, std::string_view pat
     return lines;
 }
 
-int LoadModule(ModuleRecord& module, const std::string& path, std::string& out, bool toTerminal) {
+ModuleLoad LoadModuleFile(const std::string& path) {
     const auto file = platform::RegularFile::Open(path);
     if (!file) {
-        out += "File " + path + " not found!";
-        return kModuleNotFound;
+        return {};
     }
-    ModuleReadResult result = ReadModule(platform::FileByteSource(*file));
-    out += ModuleReadLines(result, path, toTerminal);
-    if (result.error != ModuleReadError::None) {
-        return kModuleRefused;
+    ModuleLoad load{ModuleLoadStatus::Loaded, ReadModule(platform::FileByteSource(*file))};
+    if (load.read.error != ModuleReadError::None) {
+        load.status = ModuleLoadStatus::Refused;
     }
-    module = std::move(result.module);
-    return kModuleLoaded;
+    return load;
+}
+
+std::string ModuleLoadLines(const ModuleLoad& load, std::string_view path, bool toTerminal) {
+    if (load.status == ModuleLoadStatus::NotFound) {
+        return NotFoundLine(path);
+    }
+    return ModuleReadLines(load.read, path, toTerminal);
+}
+
+std::string ModuleRefusalLine(const ModuleLoad& load, std::string_view path) {
+    if (load.status == ModuleLoadStatus::NotFound) {
+        return NotFoundLine(path);
+    }
+    switch (load.read.error) {
+        case ModuleReadError::TooShort:
+            return TooShortLine(path);
+        case ModuleReadError::UnknownMagic:
+            return std::string(kInvalidModuleLine);
+        case ModuleReadError::OutOfMemory:
+        case ModuleReadError::None:
+            break;
+    }
+    return "Patterns : " + std::to_string(load.read.module.patternCount);
 }
 
 }  // namespace melvo

@@ -1,8 +1,8 @@
 // Opening any file the suite reads as a song for the editor: a song file
 // (version 1 or 2), a Standard MIDI File, a song of another composing program,
-// a song in the song notation, or an Amiga module, each through the same core
-// and default options as melvo import, melvo compile and modmelvo. New formats
-// are added here.
+// a song in the song notation, or an Amiga module, each through the suite's
+// services with the default options of melvo import, melvo compile and
+// modmelvo. New formats are added to the services' format table.
 #pragma once
 
 #include <string>

@@ -3,19 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "cli/audio_file_writer.hpp"
-#include "cli/file_input.hpp"
-#include "cli/render_command.hpp"
-#include "cli/song_render.hpp"
-#include "formats/text_field.hpp"
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
-#include "platform/file_byte_source.hpp"
 #include "platform/files.hpp"
-#include "platform/program_path.hpp"
 #include "platform/user_directories.hpp"
 #include "platform/utf8_path.hpp"
 #include "player/song_file.hpp"
+#include "services/audio_export.hpp"
+#include "services/audio_file_writer.hpp"
+#include "services/file_reading.hpp"
 
 namespace melvo::editor {
 namespace {
@@ -41,7 +37,7 @@ std::string BackupPath(const std::string& path) { return path + ".bak"; }
 
 std::optional<std::string> SaveSong(const std::string& path, const SongRecord& song, bool keepBackup) {
     if (keepBackup) {
-        if (const auto old = cli::ReadFilePrefix(path, kMaxBackupBytes)) {
+        if (const auto old = services::ReadFilePrefix(path, kMaxBackupBytes)) {
             if (!platform::WriteFileAtomically(BackupPath(path), *old)) {
                 return BackupPath(path) + ": cannot be written; " + path + " was not saved";
             }
@@ -76,7 +72,7 @@ bool WriteRecoveryCopy(const std::string& directory, const std::string& songPath
 }
 
 std::optional<SongRecord> ReadRecoveryCopy(const std::string& directory, const std::string& songPath) {
-    const auto bytes = cli::ReadFilePrefix(directory + RecoveryFileName(songPath), kSongFileSizeV2);
+    const auto bytes = services::ReadFilePrefix(directory + RecoveryFileName(songPath), kSongFileSizeV2);
     if (!bytes || bytes->size() != kSongFileSizeV2) {
         return std::nullopt;
     }
@@ -92,8 +88,7 @@ void RemoveRecoveryCopy(const std::string& directory, const std::string& songPat
 }
 
 std::optional<std::string> ExportSong(const std::string& path, const SongRecord& song, const InstrumentBank& bank) {
-    const auto format = cli::AudioFormatOfPath(path);
-    if (!format) {
+    if (!services::AudioFormatOfPath(path)) {
         const std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : "";
         if (extension != ".mid" && extension != ".MID") {
             return path + ": unknown file extension; expected .wav, .flac, .ogg or .mid";
@@ -104,44 +99,11 @@ std::optional<std::string> ExportSong(const std::string& path, const SongRecord&
         }
         return std::nullopt;
     }
-    auto writer = cli::AudioFileWriter::Create(path, *format);
-    if (const auto* error = std::get_if<std::string>(&writer)) {
-        return path + ": " + *error;
-    }
-    cli::AudioFileWriter& audio = *std::get<std::unique_ptr<cli::AudioFileWriter>>(writer);
-    const bool whole = cli::RenderSong(
-        song, bank, 1, [&audio](std::span<const std::int16_t> samples) { return audio.Write(samples); });
-    if (!whole || !audio.Commit()) {
-        return path + ": " + audio.Error();
+    auto written = services::WriteSongAudio(path, song, bank, 1);
+    if (auto* failure = std::get_if<std::string>(&written)) {
+        return std::move(*failure);
     }
     return std::nullopt;
-}
-
-std::variant<InstrumentBank, std::string> FindBankForSong(const std::string& programPath, const SongRecord& song) {
-    const std::string name = FieldText(song.bankName);
-    BankLoadResult bank = cli::FindSongBank(programPath, name);
-    if (const auto* error = std::get_if<BankLoadError>(&bank)) {
-        // As melvo render says it: every directory the search looked in.
-        std::string places;
-        for (const std::string& directory : BankDirectories(platform::ProgramDirectory(programPath.c_str()))) {
-            places += places.empty() ? directory : " and " + directory;
-        }
-        return "bank \"" + name + "\" (looked for in " + places + ", then " + std::string(kDefaultBankName) +
-               " there): " + std::string(BankLoadMessage(*error));
-    }
-    return std::get<InstrumentBank>(std::move(bank));
-}
-
-std::variant<InstrumentBank, std::string> LoadBankFile(const std::string& path) {
-    const auto file = platform::RegularFile::Open(path);
-    if (!file) {
-        return path + ": file not found";
-    }
-    BankLoadResult bank = ParseInstrumentBank(platform::FileByteSource(*file));
-    if (const auto* error = std::get_if<BankLoadError>(&bank)) {
-        return path + ": " + std::string(BankLoadMessage(*error));
-    }
-    return std::get<InstrumentBank>(std::move(bank));
 }
 
 }  // namespace melvo::editor

@@ -6,6 +6,7 @@
 
 #include "formats/song_record.hpp"
 #include "player/bank_file.hpp"
+#include "services/bank_finding.hpp"
 
 namespace melvo::editor {
 
@@ -36,9 +37,9 @@ void RemoveRecoveryCopy(const std::string& directory, const std::string& songPat
 // failure's message, or none.
 std::optional<std::string> ExportSong(const std::string& path, const SongRecord& song, const InstrumentBank& bank);
 
-// The bank that plays `song` as the player finds it, or the reason none does.
-std::variant<InstrumentBank, std::string> FindBankForSong(const std::string& programPath, const SongRecord& song);
-// A bank file chosen by the user.
-std::variant<InstrumentBank, std::string> LoadBankFile(const std::string& path);
+// The bank that plays a song as the player finds it, and a bank file chosen
+// by the user: each, or the reason there is none.
+using services::FindBankForSong;
+using services::LoadBankFile;
 
 }  // namespace melvo::editor

@@ -76,6 +76,7 @@ struct ArgumentsCase {
     std::vector<std::string> positionals;
     std::map<std::string, std::string, std::less<>> options;
     std::string error;
+    std::set<std::string, std::less<>> flags = {};
 };
 
 void PrintTo(const ArgumentsCase& testCase, std::ostream* out) { *out << testCase.name; }
@@ -83,31 +84,36 @@ void PrintTo(const ArgumentsCase& testCase, std::ostream* out) { *out << testCas
 class Arguments : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(Arguments, SplitIntoPositionalsAndOptions) {
-    constexpr std::array<std::string_view, 2> kOptions = {"bank", "loops"};
+    constexpr std::array<OptionSpec, 3> kOptions = {{{"bank"}, {"loops"}, {"split", OptionArity::Flag}}};
     const ParsedArguments parsed = ParseArguments(GetParam().arguments, kOptions);
     EXPECT_EQ(parsed.error, GetParam().error);
     if (GetParam().error.empty()) {
         EXPECT_EQ(parsed.positionals, GetParam().positionals);
         EXPECT_EQ(parsed.options, GetParam().options);
+        EXPECT_EQ(parsed.flags, GetParam().flags);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Arguments,
-    ::testing::Values(ArgumentsCase{"OptionsAnywhere",
-                                    {"--loops", "3", "a", "b", "--bank", "x.mvi"},
-                                    {"a", "b"},
-                                    {{"loops", "3"}, {"bank", "x.mvi"}},
-                                    ""},
-                      ArgumentsCase{"EqualsForm", {"a", "--bank=my bank.mvi"}, {"a"}, {{"bank", "my bank.mvi"}}, ""},
-                      ArgumentsCase{"EmptyValue", {"--bank="}, {}, {{"bank", ""}}, ""},
-                      ArgumentsCase{"DashAloneIsAFile", {"-", "a"}, {"-", "a"}, {}, ""},
-                      ArgumentsCase{"DoubleDashEndsOptions", {"--", "--loops", "-x"}, {"--loops", "-x"}, {}, ""},
-                      ArgumentsCase{"UnknownOption", {"a", "--speed", "2"}, {}, {}, "unknown option '--speed'"},
-                      ArgumentsCase{"UnknownShortOption", {"-l", "2"}, {}, {}, "unknown option '-l'"},
-                      ArgumentsCase{"MissingValue", {"a", "--loops"}, {}, {}, "option '--loops' needs a value"},
-                      ArgumentsCase{
-                          "GivenTwice", {"--loops", "1", "--loops=2"}, {}, {}, "option '--loops' is given twice"}),
+    ::testing::Values(
+        ArgumentsCase{"OptionsAnywhere",
+                      {"--loops", "3", "a", "b", "--bank", "x.mvi"},
+                      {"a", "b"},
+                      {{"loops", "3"}, {"bank", "x.mvi"}},
+                      ""},
+        ArgumentsCase{"EqualsForm", {"a", "--bank=my bank.mvi"}, {"a"}, {{"bank", "my bank.mvi"}}, ""},
+        ArgumentsCase{"EmptyValue", {"--bank="}, {}, {{"bank", ""}}, ""},
+        ArgumentsCase{"DashAloneIsAFile", {"-", "a"}, {"-", "a"}, {}, ""},
+        ArgumentsCase{"DoubleDashEndsOptions", {"--", "--loops", "-x"}, {"--loops", "-x"}, {}, ""},
+        ArgumentsCase{"UnknownOption", {"a", "--speed", "2"}, {}, {}, "unknown option '--speed'"},
+        ArgumentsCase{"UnknownShortOption", {"-l", "2"}, {}, {}, "unknown option '-l'"},
+        ArgumentsCase{"MissingValue", {"a", "--loops"}, {}, {}, "option '--loops' needs a value"},
+        ArgumentsCase{"GivenTwice", {"--loops", "1", "--loops=2"}, {}, {}, "option '--loops' is given twice"},
+        ArgumentsCase{"FlagTakesNoValue", {"--split", "a", "--loops", "2"}, {"a"}, {{"loops", "2"}}, "", {"split"}},
+        ArgumentsCase{"FlagWithAValueIsUnknown", {"a", "--split=yes"}, {}, {}, "unknown option '--split=yes'"},
+        ArgumentsCase{"FlagGivenTwice", {"--split", "a", "--split"}, {}, {}, "option '--split' is given twice"},
+        ArgumentsCase{"FlagAfterDoubleDashIsAFile", {"--", "--split"}, {"--split"}, {}, ""}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

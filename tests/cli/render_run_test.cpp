@@ -10,11 +10,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "cli/song_render.hpp"
 #include "formats/byte_source.hpp"
 #include "player/bank_file.hpp"
 #include "player/sequencer.hpp"
+#include "services/song_render.hpp"
 #include "tests/cli/melvo_run.hpp"
+#include "tests/services/rendered_samples.hpp"
 #include "tests/support/fixtures.hpp"
 
 namespace melvo {
@@ -22,6 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::RunMelvo;
+using test::SequencerSamples;
 
 // Sixteen slots of different lengths and shapes, so that every note and
 // every pitch gives its own samples.
@@ -60,21 +62,7 @@ InstrumentBank LoadedBank(const test::ByteVector& bytes) {
 
 // What the sequencer plays for `loops` passes, then the render core's ring-out.
 std::vector<std::int16_t> Expected(const SongRecord& song, const InstrumentBank& bank, int loops) {
-    std::vector<std::int16_t> samples;
-    cli::RenderSong(song, bank, loops, [&](std::span<const std::int16_t> block) {
-        samples.insert(samples.end(), block.begin(), block.end());
-        return true;
-    });
-    return samples;
-}
-
-std::vector<std::int16_t> SequencerSamples(const SongRecord& song, const InstrumentBank& bank, std::size_t count) {
-    Player player(song.tempo, song, bank);
-    std::vector<std::int16_t> samples(count);
-    for (std::int16_t& sample : samples) {
-        sample = player.NextSample();
-    }
-    return samples;
+    return test::RenderedSamples(song, bank, loops);
 }
 
 class RenderRun : public ::testing::Test {

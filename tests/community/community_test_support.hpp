@@ -10,6 +10,7 @@
 
 #include "community/read_failure.hpp"
 #include "community/score.hpp"
+#include "services/failure_text.hpp"
 #include "tests/support/skips.hpp"
 
 namespace melvo::community::test {
@@ -42,7 +43,7 @@ inline std::vector<std::vector<std::string>> ScoreText(const Score& score) {
 // The score, or a test failure that names the reader's complaint.
 inline Score Expect(const ScoreRead& read) {
     if (const auto* failure = std::get_if<ReadFailure>(&read)) {
-        ADD_FAILURE() << "refused: " << failure->Describe();
+        ADD_FAILURE() << "refused: " << services::FailureText(*failure);
         return {};
     }
     return std::get<Score>(read);
@@ -50,7 +51,7 @@ inline Score Expect(const ScoreRead& read) {
 
 inline std::string FailureText(const ScoreRead& read) {
     const auto* failure = std::get_if<ReadFailure>(&read);
-    return failure == nullptr ? "read" : failure->Describe();
+    return failure == nullptr ? "read" : services::FailureText(*failure);
 }
 
 // A file a reader must refuse, and the complaint it must give.

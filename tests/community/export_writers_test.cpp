@@ -14,6 +14,7 @@
 #include "community/smp_writer.hpp"
 #include "community/song_to_score.hpp"
 #include "player/song_file.hpp"
+#include "services/failure_text.hpp"
 #include "tests/community/community_test_support.hpp"
 #include "tests/examples/demo_songs.hpp"
 #include "tests/support/test_support.hpp"
@@ -146,8 +147,8 @@ Score ThroughFormat(const std::string& format, const SongRecord& song) {
     }
     const auto parsed = format == "smp" ? ParseSmpSong(WriteSmpSong(SongToScore(song)).text, "back")
                                         : ParseMpcText(WriteMpcSong(SongToScore(song)).text, "back");
-    if (const auto* error = std::get_if<ReadError>(&parsed)) {
-        ADD_FAILURE() << "refused: " << error->where << ": " << error->reason;
+    if (const auto* error = std::get_if<ReadFailure>(&parsed)) {
+        ADD_FAILURE() << "refused: " << services::WhereText(*error) << ": " << error->reason;
         return {};
     }
     return std::get<Score>(parsed);

@@ -1,6 +1,7 @@
 // Telling a format by content first and extension second, and arrangements
 // read with the songs beside them.
 #include "community/format_reader.hpp"
+#include "services/failure_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -88,16 +89,16 @@ TEST(SmpArrangement, TellsWhichLineNamesAMissingOrBrokenSong) {
     };
     const Case cases[] = {
         {"one\nmissing\n", "line 2", "no song missing.txt beside the arrangement"},
-        {"one\n\nbad\n", "line 3", "bad.txt: line 2: \"MARIO Q4\" is not a note such as MARIO C4"},
+        {"one\n\nbad\n", "line 3: bad.txt: line 2", "\"MARIO Q4\" is not a note such as MARIO C4"},
         {"\n\n", "line 1", "the arrangement names no song"},
         {"one\n1:0,MARIO C4\n", "line 1", "an arrangement lists song names, one a line"},
     };
     for (const Case& c : cases) {
         const InputFile list{"list.txt", Bytes(c.text), false};
         const ReadResult read = ReadSmpArrangement(std::span(&list, 1), beside);
-        const auto* error = std::get_if<ReadError>(&read);
+        const auto* error = std::get_if<ReadFailure>(&read);
         ASSERT_NE(error, nullptr) << c.text;
-        EXPECT_EQ(error->where, c.where);
+        EXPECT_EQ(services::WhereText(*error), c.where);
         EXPECT_EQ(error->reason, c.reason);
     }
 }

@@ -3,6 +3,7 @@
 // extra sounds, signs, the author, the tempo (one a page in type 2), and
 // the byte of each broken file.
 #include "community/mpc_ds.hpp"
+#include "services/failure_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +67,8 @@ std::vector<std::uint8_t> Build(const DsFile& file) {
 
 Score Parse(const std::vector<std::uint8_t>& bytes) {
     auto parsed = ParseMpcDs(bytes, "Song");
-    if (const auto* error = std::get_if<ReadError>(&parsed)) {
-        ADD_FAILURE() << error->where << ": " << error->reason;
+    if (const auto* error = std::get_if<ReadFailure>(&parsed)) {
+        ADD_FAILURE() << services::WhereText(*error) << ": " << error->reason;
         return {};
     }
     return std::get<Score>(parsed);
@@ -164,9 +165,9 @@ TEST(MpcDs, TellsWhichByteIsBrokenAndWhy) {
     };
     for (const Case& c : cases) {
         const auto parsed = ParseMpcDs(c.bytes, "Song");
-        const auto* error = std::get_if<ReadError>(&parsed);
+        const auto* error = std::get_if<ReadFailure>(&parsed);
         ASSERT_NE(error, nullptr) << c.where;
-        EXPECT_EQ(error->where, c.where);
+        EXPECT_EQ(services::WhereText(*error), c.where);
         EXPECT_EQ(error->reason, c.reason);
     }
 }

@@ -2,6 +2,7 @@
 // program's extra instruments, the x17 stop row, volume letters, 3/4, and
 // the byte of each broken song.
 #include "community/mpc_text.hpp"
+#include "services/failure_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ std::string Song(const std::vector<std::string>& columns, const std::string& hea
 
 Score Parse(const std::string& text) {
     auto parsed = ParseMpcText(text, "Song");
-    if (const auto* error = std::get_if<ReadError>(&parsed)) {
-        ADD_FAILURE() << error->where << ": " << error->reason;
+    if (const auto* error = std::get_if<ReadFailure>(&parsed)) {
+        ADD_FAILURE() << services::WhereText(*error) << ": " << error->reason;
         return {};
     }
     return std::get<Score>(parsed);
@@ -124,9 +125,9 @@ TEST(MpcText, TellsWhichByteIsBrokenAndWhy) {
     };
     for (const Case& c : cases) {
         const auto parsed = ParseMpcText(c.text, "Song");
-        const auto* error = std::get_if<ReadError>(&parsed);
+        const auto* error = std::get_if<ReadFailure>(&parsed);
         ASSERT_NE(error, nullptr) << c.text;
-        EXPECT_EQ(error->where, c.where) << c.text;
+        EXPECT_EQ(services::WhereText(*error), c.where) << c.text;
         EXPECT_EQ(error->reason, c.reason) << c.text;
     }
 }

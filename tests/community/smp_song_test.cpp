@@ -2,6 +2,7 @@
 // locale, metres, accidentals, mute marks, extra instruments, volume, and the
 // line of each broken song.
 #include "community/smp_song.hpp"
+#include "services/failure_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@ namespace {
 
 Score Parse(const std::string& text) {
     auto parsed = ParseSmpSong(text, "Song");
-    if (const auto* error = std::get_if<ReadError>(&parsed)) {
-        ADD_FAILURE() << error->where << ": " << error->reason;
+    if (const auto* error = std::get_if<ReadFailure>(&parsed)) {
+        ADD_FAILURE() << services::WhereText(*error) << ": " << error->reason;
         return {};
     }
     return std::get<Score>(parsed);
@@ -133,9 +134,9 @@ TEST(SmpSong, TellsWhichLineIsBrokenAndWhy) {
     };
     for (const Case& c : cases) {
         const auto parsed = ParseSmpSong(c.text, "Song");
-        const auto* error = std::get_if<ReadError>(&parsed);
+        const auto* error = std::get_if<ReadFailure>(&parsed);
         ASSERT_NE(error, nullptr) << c.text;
-        EXPECT_EQ(error->where, c.where) << c.text;
+        EXPECT_EQ(services::WhereText(*error), c.where) << c.text;
         EXPECT_EQ(error->reason, c.reason) << c.text;
     }
 }

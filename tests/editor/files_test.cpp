@@ -5,7 +5,6 @@
 #include <chrono>
 #include <string>
 
-#include "cli/song_render.hpp"
 #include "community/marioseq_json.hpp"
 #include "community/song_to_score.hpp"
 #include "editor/files/open_file.hpp"
@@ -17,6 +16,7 @@
 #include "midi/smf_file.hpp"
 #include "midi/song_to_midi.hpp"
 #include "notation/song_notation.hpp"
+#include "services/song_render.hpp"
 #include "tests/modconv/module_fixture.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/test_support.hpp"
@@ -180,7 +180,7 @@ TEST(Export, WritesWhatMelvoMidiAndMelvoRenderWrite) {
     EXPECT_EQ(test::ReadFile(dir / "t.mid"), midi::EncodeSmf(midi::SongToMidi(Tune()).file));
     ASSERT_FALSE(ExportSong((dir / "t.WAV").string(), Tune(), instruments));
     std::uint64_t samples = 0;
-    cli::RenderSong(Tune(), instruments, 1, [&samples](std::span<const std::int16_t> block) {
+    services::RenderSong(Tune(), instruments, 1, [&samples](std::span<const std::int16_t> block) {
         samples += block.size();
         return true;
     });

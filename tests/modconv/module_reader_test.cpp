@@ -252,24 +252,35 @@ TEST_F(LoadModuleFromDisk, ReportsEachOutcomeWithItsStatusAndLines) {
 
     struct Case {
         std::string name;
-        int status;
+        ModuleLoadStatus status;
+        ModuleReadError error;
         std::string lines;
+        std::string refusal;  // the last line, for a load that failed
     };
     const Case cases[] = {
-        {"good.mod", kModuleLoaded, "Song name: Good\nDetected a 4 channel amigamod.\nPatterns : 1\n"},
-        {"missing.mod", kModuleNotFound, "File " + PathOf("missing.mod") + " not found!"},
-        {"folder.mod", kModuleNotFound, "File " + PathOf("folder.mod") + " not found!"},
-        {"short.mod", kModuleRefused, "File " + PathOf("short.mod") + " is too short to be a module!\n"},
-        {"odd.mod", kModuleRefused, "Song name: Odd\nUnknown module magic! Aborting...\nError: Invalid module file!\n"},
+        {"good.mod", ModuleLoadStatus::Loaded, ModuleReadError::None,
+         "Song name: Good\nDetected a 4 channel amigamod.\nPatterns : 1\n", ""},
+        {"missing.mod", ModuleLoadStatus::NotFound, ModuleReadError::None,
+         "File " + PathOf("missing.mod") + " not found!", "File " + PathOf("missing.mod") + " not found!"},
+        {"folder.mod", ModuleLoadStatus::NotFound, ModuleReadError::None,
+         "File " + PathOf("folder.mod") + " not found!", "File " + PathOf("folder.mod") + " not found!"},
+        {"short.mod", ModuleLoadStatus::Refused, ModuleReadError::TooShort,
+         "File " + PathOf("short.mod") + " is too short to be a module!\n",
+         "File " + PathOf("short.mod") + " is too short to be a module!"},
+        {"odd.mod", ModuleLoadStatus::Refused, ModuleReadError::UnknownMagic,
+         "Song name: Odd\nUnknown module magic! Aborting...\nError: Invalid module file!\n",
+         "Error: Invalid module file!"},
     };
     for (const Case& testCase : cases) {
-        ModuleRecord module;
-        std::string out = "before|";
-        EXPECT_EQ(LoadModule(module, PathOf(testCase.name), out), testCase.status) << testCase.name;
-        EXPECT_EQ(out, "before|" + testCase.lines) << testCase.name;
-        if (testCase.status == kModuleLoaded) {
-            ASSERT_EQ(module.patterns.size(), 1u);
-            EXPECT_EQ(module.patterns[0].At(0, 0), (NoteCell{0, 1, 0, 0}));
+        const ModuleLoad load = LoadModuleFile(PathOf(testCase.name));
+        EXPECT_EQ(load.status, testCase.status) << testCase.name;
+        EXPECT_EQ(load.read.error, testCase.error) << testCase.name;
+        EXPECT_EQ(ModuleLoadLines(load, PathOf(testCase.name), false), testCase.lines) << testCase.name;
+        if (testCase.status == ModuleLoadStatus::Loaded) {
+            ASSERT_EQ(load.read.module.patterns.size(), 1u);
+            EXPECT_EQ(load.read.module.patterns[0].At(0, 0), (NoteCell{0, 1, 0, 0}));
+        } else {
+            EXPECT_EQ(ModuleRefusalLine(load, PathOf(testCase.name)), testCase.refusal) << testCase.name;
         }
     }
 }

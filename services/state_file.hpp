@@ -9,7 +9,7 @@
 
 #include "states/save_state.hpp"
 
-namespace melvo::cli {
+namespace melvo::services {
 
 struct StateFile {
     std::vector<std::uint8_t> bytes;  // the file as it is on disk
@@ -27,4 +27,4 @@ std::variant<StateFile, StateReadError> ReadStateFile(const std::string& path);
 std::string_view StateErrorMessage(states::StateError error);
 std::string StateReadMessage(const StateReadError& error);
 
-}  // namespace melvo::cli
+}  // namespace melvo::services

@@ -1,4 +1,4 @@
-#include "cli/audio_file_writer.hpp"
+#include "services/audio_file_writer.hpp"
 
 #include <sndfile.h>
 
@@ -8,7 +8,7 @@
 #include "music/tempo.hpp"
 #include "platform/files.hpp"
 
-namespace melvo::cli {
+namespace melvo::services {
 
 struct AudioFileWriter::Output {
     platform::AtomicFileWriter file;
@@ -159,4 +159,4 @@ bool AudioFileWriter::Commit() {
     return true;
 }
 
-}  // namespace melvo::cli
+}  // namespace melvo::services

@@ -1,6 +1,8 @@
 // The offline render: whole passes exactly as the sequencer plays them, then
 // a ring-out that starts no beat and ends when the last voice stops.
-#include "cli/song_render.hpp"
+#include "services/song_render.hpp"
+
+#include "tests/services/rendered_samples.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace melvo::cli {
+namespace melvo::services {
 namespace {
 
 // Slot s holds `lengths[s]` samples counting up from 3 * (1000 * s + 1), in
@@ -28,23 +30,10 @@ InstrumentBank RampBank(const std::vector<std::uint32_t>& lengths) {
     return bank;
 }
 
-std::vector<std::int16_t> Rendered(const SongRecord& song, const InstrumentBank& bank, int loops) {
-    std::vector<std::int16_t> samples;
-    const bool whole = RenderSong(song, bank, loops, [&](std::span<const std::int16_t> block) {
-        samples.insert(samples.end(), block.begin(), block.end());
-        return true;
-    });
-    EXPECT_TRUE(whole);
-    return samples;
-}
+using test::SequencerSamples;
 
-std::vector<std::int16_t> Sequencer(const SongRecord& song, const InstrumentBank& bank, std::uint64_t count) {
-    Player player(song.tempo, song, bank);
-    std::vector<std::int16_t> samples(count);
-    for (std::int16_t& sample : samples) {
-        sample = player.NextSample();
-    }
-    return samples;
+std::vector<std::int16_t> Rendered(const SongRecord& song, const InstrumentBank& bank, int loops) {
+    return test::RenderedSamples(song, bank, loops);
 }
 
 constexpr std::uint8_t kFastTempo = 255;  // 2353 samples a beat
@@ -66,7 +55,7 @@ TEST(SongRender, PassesAreTheSequencersOwnSamples) {
         EXPECT_EQ(pass, static_cast<std::uint64_t>(loops) * 96 * kFastBeat);
         ASSERT_GE(rendered.size(), pass);
         EXPECT_EQ(std::vector<std::int16_t>(rendered.begin(), rendered.begin() + static_cast<std::ptrdiff_t>(pass)),
-                  Sequencer(song, bank, pass))
+                  SequencerSamples(song, bank, pass))
             << loops << " loops";
     }
 }
@@ -123,4 +112,4 @@ TEST(SongRender, StopsWhenTheSinkRefuses) {
 }
 
 }  // namespace
-}  // namespace melvo::cli
+}  // namespace melvo::services

@@ -1,4 +1,5 @@
-// melvo render: a song written as an audio file.
+// A song written as an audio file: rendered by the player's own sequencer
+// and encoded by the audio file writer, the output replaced only when whole.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +7,10 @@
 #include <string>
 #include <variant>
 
+#include "formats/song_record.hpp"
 #include "player/bank_file.hpp"
 
-namespace melvo::cli {
+namespace melvo::services {
 
 struct RenderRequest {
     std::string songPath;
@@ -26,10 +28,12 @@ struct RenderFailure {
     std::string message;  // the whole line after "melvo render: "
 };
 
+// The song file of the request rendered with its bank into the audio file.
 std::variant<RenderedFile, RenderFailure> RenderSongFile(const RenderRequest& request);
 
-// The bank that plays `bankName` as the player finds it: in the instruments
-// directory beside the program, else default.mvi there.
-BankLoadResult FindSongBank(const std::string& programPath, const std::string& bankName);
+// `loops` passes of `song` and the ring-out, written to `path` in the format
+// its extension names; the samples written, or "PATH: reason".
+std::variant<RenderedFile, std::string> WriteSongAudio(const std::string& path, const SongRecord& song,
+                                                       const InstrumentBank& bank, int loops);
 
-}  // namespace melvo::cli
+}  // namespace melvo::services

@@ -1,9 +1,9 @@
-#include "cli/state_file.hpp"
+#include "services/state_file.hpp"
 
-#include "cli/file_input.hpp"
+#include "services/file_reading.hpp"
 #include "states/zlib_streams.hpp"
 
-namespace melvo::cli {
+namespace melvo::services {
 
 std::string_view StateErrorMessage(states::StateError error) {
     using states::StateError;
@@ -52,4 +52,4 @@ std::variant<StateFile, StateReadError> ReadStateFile(const std::string& path) {
     return StateFile{std::move(*bytes), std::move(std::get<states::DecodedState>(decoded))};
 }
 
-}  // namespace melvo::cli
+}  // namespace melvo::services

@@ -1,9 +1,9 @@
-#include "cli/song_render.hpp"
+#include "services/song_render.hpp"
 
 #include <algorithm>
 #include <array>
 
-namespace melvo::cli {
+namespace melvo::services {
 namespace {
 
 constexpr std::size_t kBlockSamples = 8192;
@@ -43,4 +43,4 @@ bool RenderSong(const SongRecord& song, const InstrumentBank& bank, int loops, c
     return true;
 }
 
-}  // namespace melvo::cli
+}  // namespace melvo::services

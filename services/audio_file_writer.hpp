@@ -11,7 +11,7 @@
 #include <string_view>
 #include <variant>
 
-namespace melvo::cli {
+namespace melvo::services {
 
 enum class AudioFormat { Wav, Flac, OggVorbis };
 
@@ -49,4 +49,4 @@ private:
     std::string error_;
 };
 
-}  // namespace melvo::cli
+}  // namespace melvo::services

@@ -10,7 +10,7 @@
 #include "player/bank_file.hpp"
 #include "player/sequencer.hpp"
 
-namespace melvo::cli {
+namespace melvo::services {
 
 inline constexpr int kMaxLoops = 100;
 
@@ -29,4 +29,4 @@ void FillFromSequencer(Player& player, std::span<std::int16_t> out);
 // Returns false when the sink stopped the render.
 bool RenderSong(const SongRecord& song, const InstrumentBank& bank, int loops, const SampleSink& sink);
 
-}  // namespace melvo::cli
+}  // namespace melvo::services
