@@ -137,7 +137,8 @@ std::variant<std::string, InfoError> DescribeFile(const std::string& path) {
                 return InfoError{path + ": file not found"};
             case services::OpenProblem::TooLarge:
                 // Only a save state may be that large; it is refused as one.
-                return InfoError{path + ": " + std::string(services::StateErrorMessage(states::StateError::TooLarge))};
+                return InfoError{path + ": " +
+                                 std::string(services::StateErrorMessage(states::StateErrorKind::TooLarge))};
             case services::OpenProblem::NotRecognised:
                 return InfoError{
                     path +

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = DecodeState(written);
     if (const auto* error = std::get_if<StateError>(&again)) {
         // Only the signature may see a second place once slots are tidied.
-        if (*error != StateError::SeveralMusicData) {
+        if (error->kind != StateErrorKind::SeveralMusicData) {
             __builtin_trap();
         }
         return 0;

@@ -38,7 +38,7 @@ bool IsModule(const community::InputFile& input, const community::LoadSibling&) 
 bool IsSaveState(const community::InputFile& input, const community::LoadSibling&) {
     const auto decoded = states::DecodeState(input.bytes);
     const auto* error = std::get_if<states::StateError>(&decoded);
-    return error == nullptr || *error != states::StateError::UnknownKind;
+    return error == nullptr || error->kind != states::StateErrorKind::UnknownKind;
 }
 
 bool SongExtension(std::string_view extension) { return extension == "mvs"; }

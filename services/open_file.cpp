@@ -99,7 +99,7 @@ Opening OpenModule(const std::string& path) {
 Opening OpenState(const community::InputFile& input) {
     auto decoded = states::DecodeState(input.bytes);
     if (const auto* error = std::get_if<states::StateError>(&decoded)) {
-        return Broken(input.name + ": " + std::string(StateErrorMessage(*error)));
+        return Broken(input.name + ": " + std::string(StateErrorMessage(error->kind)));
     }
     return StateFile{input.bytes, std::move(std::get<states::DecodedState>(decoded))};
 }

@@ -5,35 +5,35 @@
 
 namespace melvo::services {
 
-std::string_view StateErrorMessage(states::StateError error) {
-    using states::StateError;
-    switch (error) {
-        case StateError::UnknownKind:
+std::string_view StateErrorMessage(states::StateErrorKind kind) {
+    using Kind = states::StateErrorKind;
+    switch (kind) {
+        case Kind::UnknownKind:
             return "not a save state of ZSNES, Snes9x, RetroArch, Mesen or bsnes";
-        case StateError::Truncated:
+        case Kind::Truncated:
             return "the save state ends early (cut short?)";
-        case StateError::CorruptCompression:
+        case Kind::CorruptCompression:
             return "the save state's compressed data is damaged";
-        case StateError::TooLarge:
+        case Kind::TooLarge:
             return "the save state is over 64 MiB when decoded";
-        case StateError::BadLayout:
+        case Kind::BadLayout:
             return "the save state's layout is damaged";
-        case StateError::BlockMissing:
+        case Kind::BlockMissing:
             return "the save state holds no work RAM";
-        case StateError::NoMusicData:
+        case Kind::NoMusicData:
             return "no Mario Paint music data found in the save state";
-        case StateError::SeveralMusicData:
+        case Kind::SeveralMusicData:
             return "Mario Paint music data found in more than one place of the save state";
-        case StateError::NotMarioPaint:
+        case Kind::NotMarioPaint:
             return "the save state is not of Mario Paint";
-        case StateError::SeveralStates:
+        case Kind::SeveralStates:
             return "the archive holds more than one Mario Paint save state; extract the one to use";
     }
     return "the save state cannot be read";
 }
 
 std::string StateReadMessage(const StateReadError& error) {
-    return error.error ? std::string(StateErrorMessage(*error.error)) : std::string("file not found");
+    return error.error ? std::string(StateErrorMessage(error.error->kind)) : std::string("file not found");
 }
 
 std::variant<StateFile, StateReadError> ReadStateFile(const std::string& path) {
@@ -43,7 +43,7 @@ std::variant<StateFile, StateReadError> ReadStateFile(const std::string& path) {
         return StateReadError{};
     }
     if (bytes->size() > states::kMaxDecodedSize) {
-        return StateReadError{states::StateError::TooLarge};
+        return StateReadError{states::StateError{states::StateErrorKind::TooLarge, states::kMaxDecodedSize}};
     }
     auto decoded = states::DecodeState(*bytes);
     if (const auto* error = std::get_if<states::StateError>(&decoded)) {

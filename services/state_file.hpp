@@ -24,7 +24,7 @@ struct StateReadError {
 std::variant<StateFile, StateReadError> ReadStateFile(const std::string& path);
 
 // The one-line reason, without the path.
-std::string_view StateErrorMessage(states::StateError error);
+std::string_view StateErrorMessage(states::StateErrorKind kind);
 std::string StateReadMessage(const StateReadError& error);
 
 }  // namespace melvo::services

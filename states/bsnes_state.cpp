@@ -50,36 +50,36 @@ std::string VersionText(Bytes serializer) {
 
 StateResult<std::vector<std::uint8_t>> DecodeRle(Bytes packed) {
     if (packed.size() < kRleSizeBytes) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, packed.size()};
     }
     const std::uint64_t size = ReadU32le(packed, 0) | (static_cast<std::uint64_t>(ReadU32le(packed, 4)) << 32);
     if (size > kMaxDecodedSize) {
-        return StateError::TooLarge;
+        return StateError{StateErrorKind::TooLarge, 0};
     }
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(size));
     std::size_t at = kRleSizeBytes;
     while (out.size() < size) {
         if (at >= packed.size()) {
-            return StateError::Truncated;
+            return StateError{StateErrorKind::Truncated, at};
         }
         const std::uint8_t control = packed[at++];
         if (control < kRepeatFlag) {
             const std::size_t count = control + 1u;
             if (count > packed.size() - at) {
-                return StateError::Truncated;
+                return StateError{StateErrorKind::Truncated, at - 1};
             }
             out.insert(out.end(), packed.begin() + static_cast<std::ptrdiff_t>(at),
                        packed.begin() + static_cast<std::ptrdiff_t>(at + count));
             at += count;
         } else {
             if (at >= packed.size()) {
-                return StateError::Truncated;
+                return StateError{StateErrorKind::Truncated, at - 1};
             }
             out.insert(out.end(), (control & 0x7Fu) + kShortestRepeat, packed[at++]);
         }
         if (out.size() > size) {
-            return StateError::CorruptCompression;
+            return StateError{StateErrorKind::CorruptCompression, at};
         }
     }
     return out;
@@ -110,22 +110,22 @@ bool IsBsnesFile(Bytes bytes) { return bytes.size() >= 4 && ReadU32le(bytes, 0) 
 
 StateResult<DecodedState> DecodeBsnesFile(Bytes bytes) {
     if (!IsBsnesFile(bytes)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     if (bytes.size() < kFileHeaderSize) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, bytes.size()};
     }
     const std::size_t stateSize = ReadU32le(bytes, 4);
     if (stateSize > bytes.size() - kFileHeaderSize) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, 4};
     }
     auto serializer = DecodeRle(bytes.subspan(kFileHeaderSize, stateSize));
     if (const auto* error = std::get_if<StateError>(&serializer)) {
-        return *error;
+        return Shifted(*error, kFileHeaderSize);
     }
     const auto& flat = std::get<std::vector<std::uint8_t>>(serializer);
     if (!IsBsnesSerializer(flat)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     auto inner = DecodeBsnesSerializer(flat);
     if (auto* state = std::get_if<DecodedState>(&inner)) {

@@ -64,7 +64,7 @@ bool IsGzip(Bytes bytes) { return bytes.size() >= 2 && bytes[0] == 0x1F && bytes
 
 StateResult<DecodedState> DecodeGzip(Bytes bytes, int depth) {
     if (!IsGzip(bytes)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     auto inflated = InflateBounded(bytes, StreamWrapper::Gzip);
     if (const auto* error = std::get_if<StateError>(&inflated)) {
@@ -82,38 +82,40 @@ bool IsRzip(Bytes bytes) { return StartsWith(bytes, kRzipMagic); }
 
 StateResult<DecodedState> DecodeRzip(Bytes bytes, int depth) {
     if (!IsRzip(bytes)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     if (bytes.size() < kRzipHeaderSize) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, bytes.size()};
     }
     const std::uint32_t chunkSize = ReadU32le(bytes, 8);
     const std::uint64_t total = ReadU32le(bytes, 12) | (static_cast<std::uint64_t>(ReadU32le(bytes, 16)) << 32);
     if (total > kMaxDecodedSize) {
-        return StateError::TooLarge;
+        return StateError{StateErrorKind::TooLarge, 12};
     }
     if (chunkSize == 0) {
-        return StateError::BadLayout;
+        return StateError{StateErrorKind::BadLayout, 8};
     }
     std::vector<std::uint8_t> data;
     std::size_t at = kRzipHeaderSize;
     while (data.size() < total) {
         if (bytes.size() - at < 4) {
-            return StateError::Truncated;
+            return StateError{StateErrorKind::Truncated, at};
         }
         const std::size_t packed = ReadU32le(bytes, at);
-        at += 4;
-        if (packed > bytes.size() - at) {
-            return StateError::Truncated;
+        if (packed > bytes.size() - at - 4) {
+            return StateError{StateErrorKind::Truncated, at};
         }
+        at += 4;
         const std::size_t expected = std::min<std::size_t>(chunkSize, static_cast<std::size_t>(total) - data.size());
         auto chunk = InflateBounded(bytes.subspan(at, packed), StreamWrapper::Zlib, expected);
         if (const auto* error = std::get_if<StateError>(&chunk)) {
-            return *error == StateError::TooLarge ? StateError::CorruptCompression : *error;
+            const StateErrorKind kind =
+                error->kind == StateErrorKind::TooLarge ? StateErrorKind::CorruptCompression : error->kind;
+            return StateError{kind, at + error->offset};
         }
         const auto& piece = std::get<std::vector<std::uint8_t>>(chunk);
         if (piece.empty()) {
-            return StateError::CorruptCompression;
+            return StateError{StateErrorKind::CorruptCompression, at};
         }
         data.insert(data.end(), piece.begin(), piece.end());
         at += packed;
@@ -130,20 +132,20 @@ bool IsRetroArchContainer(Bytes bytes) { return StartsWith(bytes, kContainerMagi
 
 StateResult<DecodedState> DecodeRetroArchContainer(Bytes bytes, int depth) {
     if (!IsRetroArchContainer(bytes)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     std::size_t at = kContainerMagic.size();
     while (true) {
         if (bytes.size() - at < kBlockHeaderSize) {
-            return at == bytes.size() ? StateError::BlockMissing : StateError::Truncated;
+            return StateError{at == bytes.size() ? StateErrorKind::BlockMissing : StateErrorKind::Truncated, at};
         }
         const Bytes id = bytes.subspan(at, 4);
         const std::size_t size = ReadU32le(bytes, at + 4);
         if (StartsWith(id, "END ")) {
-            return StateError::BlockMissing;
+            return StateError{StateErrorKind::BlockMissing, at};
         }
         if (size > bytes.size() - at - kBlockHeaderSize) {
-            return StateError::Truncated;
+            return StateError{StateErrorKind::Truncated, at};
         }
         if (StartsWith(id, "MEM ")) {
             break;
@@ -156,7 +158,7 @@ StateResult<DecodedState> DecodeRetroArchContainer(Bytes bytes, int depth) {
     auto inner = DecodeLayer(bytes.subspan(memAt, memSize), depth + 1);
     auto* state = std::get_if<DecodedState>(&inner);
     if (state == nullptr) {
-        return inner;
+        return Shifted(std::get<StateError>(inner), memAt);
     }
     state->emulator = CoreName(*state);
     std::vector<std::uint8_t> before(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));

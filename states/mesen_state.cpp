@@ -61,22 +61,24 @@ struct PackedData {
 
 StateResult<PackedData> ReadPacked(Bytes bytes, std::size_t at) {
     if (bytes.size() - at < 8) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, at};
     }
     const std::size_t raw = ReadU32le(bytes, at);
     const std::size_t packed = ReadU32le(bytes, at + 4);
     if (raw > kMaxDecodedSize) {
-        return StateError::TooLarge;
+        return StateError{StateErrorKind::TooLarge, at};
     }
     if (packed > bytes.size() - at - 8) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, at + 4};
     }
     auto data = InflateBounded(bytes.subspan(at + 8, packed), StreamWrapper::Zlib, raw);
     if (const auto* error = std::get_if<StateError>(&data)) {
-        return *error == StateError::TooLarge ? StateError::CorruptCompression : *error;
+        const StateErrorKind kind =
+            error->kind == StateErrorKind::TooLarge ? StateErrorKind::CorruptCompression : error->kind;
+        return StateError{kind, at + 8 + error->offset};
     }
     if (std::get<std::vector<std::uint8_t>>(data).size() != raw) {
-        return StateError::CorruptCompression;
+        return StateError{StateErrorKind::CorruptCompression, at + 8 + packed};
     }
     return PackedData{at, std::move(std::get<std::vector<std::uint8_t>>(data))};
 }
@@ -97,20 +99,21 @@ StateResult<std::size_t> FindRecord(Bytes data, std::string_view key, std::size_
     while (at < data.size()) {
         const auto nul = std::find(data.begin() + static_cast<std::ptrdiff_t>(at), data.end(), 0);
         if (nul == data.end() || data.end() - nul < 5) {
-            return StateError::Truncated;
+            return StateError{StateErrorKind::Truncated, at};
         }
         const std::size_t keyEnd = static_cast<std::size_t>(nul - data.begin());
         const std::size_t valueSize = ReadU32le(data, keyEnd + 1);
         const std::size_t valueAt = keyEnd + 5;
         if (valueSize > data.size() - valueAt) {
-            return StateError::Truncated;
+            return StateError{StateErrorKind::Truncated, keyEnd + 1};
         }
         if (StartsWith(data.subspan(at), key) && keyEnd - at == key.size()) {
-            return valueSize == size ? StateResult<std::size_t>(valueAt) : StateError::BadLayout;
+            return valueSize == size ? StateResult<std::size_t>(valueAt)
+                                     : StateError{StateErrorKind::BadLayout, keyEnd + 1};
         }
         at = valueAt + valueSize;
     }
-    return StateError::BlockMissing;
+    return StateError{StateErrorKind::BlockMissing, data.size()};
 }
 
 StateResult<DecodedState> DecodeMesen2(Bytes bytes) {
@@ -118,19 +121,20 @@ StateResult<DecodedState> DecodeMesen2(Bytes bytes) {
     reader.Skip(kVersionAt);
     const std::uint32_t version = reader.U32le();
     reader.U32le();  // format
+    const std::size_t consoleAt = reader.position();
     if (reader.U32le() != kSnesConsole) {
-        return StateError::NotMarioPaint;
+        return StateError{StateErrorKind::NotMarioPaint, consoleAt};
     }
     for (int i = 0; i < 4; ++i) {
         reader.U32le();  // screen buffer size, width, height, scale
     }
     const bool screenSkipped = SkipSized(reader);
     if (!screenSkipped || !SkipSized(reader)) {  // the screen, then the name
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, reader.position()};
     }
     const std::uint8_t compressed = reader.U8();
     if (!reader.ok()) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, bytes.size()};
     }
     DecodedState state;
     state.emulator = "Mesen 2";
@@ -152,13 +156,15 @@ StateResult<DecodedState> DecodeMesen2(Bytes bytes) {
                 return out.Append(prefix).Append(flat).bytes();
             };
     }
+    // Uncompressed records sit in the file after the header.
+    const std::size_t recordsAt = compressed != 0 ? 0 : reader.position();
     const auto wram = FindRecord(state.flat, kWorkRamKey, kWramSize);
     if (const auto* error = std::get_if<StateError>(&wram)) {
-        return *error;
+        return Shifted(*error, recordsAt);
     }
     state.wram = std::get<std::size_t>(wram);
     if (!LooksLikeMarioPaint(state.flat, state.wram)) {
-        return StateError::NotMarioPaint;
+        return StateError{StateErrorKind::NotMarioPaint, recordsAt + state.wram};
     }
     return state;
 }
@@ -174,7 +180,7 @@ StateResult<std::size_t> MesenSNameAt(Bytes bytes) {
         return kMesenSFlagAt + 1;
     }
     if (!SkipSized(withScreen)) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, kMesenSFlagAt + 1 + withScreen.position()};
     }
     return kMesenSFlagAt + 1 + withScreen.position();
 }
@@ -186,7 +192,7 @@ StateResult<DecodedState> DecodeMesenS(Bytes bytes) {
     }
     ByteReader reader(bytes.subspan(std::get<std::size_t>(nameAt)));
     if (!SkipSized(reader)) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, std::get<std::size_t>(nameAt) + reader.position()};
     }
     const std::size_t packedAt = std::get<std::size_t>(nameAt) + reader.position();
     auto packed = ReadPacked(bytes, packedAt);
@@ -202,10 +208,10 @@ StateResult<DecodedState> DecodeMesenS(Bytes bytes) {
     std::vector<std::size_t> bases = ScanForWram(state.flat);
     std::erase_if(bases, [&](std::size_t base) { return base < 4 || ReadU32le(state.flat, base - 4) != kWramSize; });
     if (bases.empty()) {
-        return StateError::NoMusicData;
+        return StateError{StateErrorKind::NoMusicData, 0};
     }
     if (bases.size() > 1) {
-        return StateError::SeveralMusicData;
+        return StateError{StateErrorKind::SeveralMusicData, bases[1]};
     }
     state.wram = bases.front();
     return state;
@@ -217,7 +223,7 @@ bool IsMesenState(Bytes bytes) { return StartsWith(bytes, "MSS") && bytes.size()
 
 StateResult<DecodedState> DecodeMesen(Bytes bytes) {
     if (!IsMesenState(bytes)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     if (HasHash(bytes) && bytes.size() > kMesenSFlagAt) {
         return DecodeMesenS(bytes);

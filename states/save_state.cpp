@@ -23,7 +23,7 @@ bool StartsWith(Bytes bytes, std::string_view text) {
 
 StateResult<DecodedState> DecodeLayer(Bytes bytes, int depth) {
     if (depth > kMaxLayers) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     if (IsZsnesState(bytes)) {
         return DecodeZsnes(bytes);
@@ -52,16 +52,16 @@ StateResult<DecodedState> DecodeLayer(Bytes bytes, int depth) {
     if (IsZipArchive(bytes)) {
         return DecodeZipArchive(bytes, depth);
     }
-    return StateError::UnknownKind;
+    return StateError{StateErrorKind::UnknownKind, 0};
 }
 
 StateResult<std::size_t> WramByScan(Bytes flat) {
     const std::vector<std::size_t> bases = ScanForWram(flat);
     if (bases.empty()) {
-        return StateError::NoMusicData;
+        return StateError{StateErrorKind::NoMusicData, 0};
     }
     if (bases.size() > 1) {
-        return StateError::SeveralMusicData;
+        return StateError{StateErrorKind::SeveralMusicData, bases[1]};
     }
     return bases.front();
 }

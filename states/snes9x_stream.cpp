@@ -61,16 +61,16 @@ bool IsSnes9xStream(Bytes bytes) {
 
 StateResult<DecodedState> DecodeSnes9x(Bytes bytes) {
     if (!IsSnes9xStream(bytes)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     std::size_t at = kHeaderSize;
     while (true) {
         if (bytes.size() - at < kBlockHeaderSize) {
-            return at == bytes.size() ? StateError::BlockMissing : StateError::Truncated;
+            return StateError{at == bytes.size() ? StateErrorKind::BlockMissing : StateErrorKind::Truncated, at};
         }
         const Bytes header = bytes.subspan(at, kBlockHeaderSize);
         if (header[3] != ':' || header[10] != ':') {
-            return StateError::BadLayout;
+            return StateError{StateErrorKind::BadLayout, at};
         }
         std::size_t length = 0;
         if (header[4] == '-' && header[5] == '-') {
@@ -78,24 +78,24 @@ StateResult<DecodedState> DecodeSnes9x(Bytes bytes) {
         } else {
             const long digits = Decimal(header, 4, 6);
             if (digits < 0) {
-                return StateError::BadLayout;
+                return StateError{StateErrorKind::BadLayout, at};
             }
             length = static_cast<std::size_t>(digits);
         }
-        at += kBlockHeaderSize;
-        if (length > bytes.size() - at) {
-            return StateError::Truncated;
+        if (length > bytes.size() - at - kBlockHeaderSize) {
+            return StateError{StateErrorKind::Truncated, at};
         }
+        at += kBlockHeaderSize;
         if (StartsWith(header, "RAM")) {
             if (length != kWramSize) {
-                return StateError::BadLayout;
+                return StateError{StateErrorKind::BadLayout, at - kBlockHeaderSize};
             }
             break;
         }
         at += length;
     }
     if (!LooksLikeMarioPaint(bytes, at)) {
-        return StateError::NotMarioPaint;
+        return StateError{StateErrorKind::NotMarioPaint, at};
     }
     DecodedState state;
     state.emulator = "Snes9x";

@@ -30,7 +30,7 @@ struct Entry {
 
 StateResult<std::size_t> FindEnd(Bytes bytes) {
     if (bytes.size() < kEndSize) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, bytes.size()};
     }
     const std::size_t lowest = bytes.size() - kEndSize - std::min(bytes.size() - kEndSize, kLongestComment);
     for (std::size_t at = bytes.size() - kEndSize + 1; at-- > lowest;) {
@@ -38,7 +38,7 @@ StateResult<std::size_t> FindEnd(Bytes bytes) {
             return at;
         }
     }
-    return StateError::Truncated;
+    return StateError{StateErrorKind::Truncated, bytes.size()};
 }
 
 StateResult<std::vector<Entry>> ReadEntries(Bytes bytes) {
@@ -52,7 +52,7 @@ StateResult<std::vector<Entry>> ReadEntries(Bytes bytes) {
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < count; ++i) {
         if (at > endAt || endAt - at < kCentralHeaderSize || ReadU32le(bytes, at) != kCentralSignature) {
-            return StateError::BadLayout;
+            return StateError{StateErrorKind::BadLayout, std::min(at, endAt)};
         }
         const std::uint16_t method = ReadU16le(bytes, at + 10);
         const std::size_t size = ReadU32le(bytes, at + 20);
@@ -60,7 +60,7 @@ StateResult<std::vector<Entry>> ReadEntries(Bytes bytes) {
         const std::size_t skipped = nameSize + ReadU16le(bytes, at + 30) + ReadU16le(bytes, at + 32);
         const std::size_t local = ReadU32le(bytes, at + 42);
         if (method != kStored || endAt - at - kCentralHeaderSize < skipped) {
-            return StateError::BadLayout;
+            return StateError{StateErrorKind::BadLayout, at};
         }
         Entry entry;
         entry.time = ReadU16le(bytes, at + 12);
@@ -69,18 +69,23 @@ StateResult<std::vector<Entry>> ReadEntries(Bytes bytes) {
                           bytes.begin() + static_cast<std::ptrdiff_t>(at + kCentralHeaderSize + nameSize));
         if (local > bytes.size() || bytes.size() - local < kLocalHeaderSize ||
             ReadU32le(bytes, local) != kLocalSignature) {
-            return StateError::BadLayout;
+            return StateError{StateErrorKind::BadLayout, at + 42};
         }
         const std::size_t dataAt =
             local + kLocalHeaderSize + ReadU16le(bytes, local + 26) + ReadU16le(bytes, local + 28);
         if (dataAt > bytes.size() || bytes.size() - dataAt < size) {
-            return StateError::Truncated;
+            return StateError{StateErrorKind::Truncated, local};
         }
         entry.data = bytes.subspan(dataAt, size);
         entries.push_back(std::move(entry));
         at += kCentralHeaderSize + skipped;
     }
     return entries;
+}
+
+// Where an entry's data starts in the archive.
+std::size_t EntryAt(Bytes archive, const Entry& entry) {
+    return static_cast<std::size_t>(entry.data.data() - archive.data());
 }
 
 std::vector<std::uint8_t> WriteArchive(const std::vector<Entry>& entries, std::size_t replaced, Bytes replacement) {
@@ -119,7 +124,7 @@ bool IsZipArchive(Bytes bytes) { return bytes.size() >= 4 && ReadU32le(bytes, 0)
 
 StateResult<DecodedState> DecodeZipArchive(Bytes bytes, int depth) {
     if (!IsZipArchive(bytes)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     auto read = ReadEntries(bytes);
     if (const auto* error = std::get_if<StateError>(&read)) {
@@ -128,16 +133,17 @@ StateResult<DecodedState> DecodeZipArchive(Bytes bytes, int depth) {
     const std::vector<Entry>& entries = std::get<std::vector<Entry>>(read);
     std::optional<StateResult<DecodedState>> chosen;
     std::size_t chosenIndex = 0;
-    StateError firstError = StateError::BlockMissing;
+    StateError firstError{StateErrorKind::BlockMissing, bytes.size()};
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto decoded = DecodeLayer(entries[i].data, depth + 1);
         if (const auto* error = std::get_if<StateError>(&decoded)) {
-            firstError =
-                firstError == StateError::BlockMissing && *error != StateError::UnknownKind ? *error : firstError;
+            const bool first =
+                firstError.kind == StateErrorKind::BlockMissing && error->kind != StateErrorKind::UnknownKind;
+            firstError = first ? Shifted(*error, EntryAt(bytes, entries[i])) : firstError;
             continue;
         }
         if (chosen) {
-            return StateError::SeveralStates;
+            return StateError{StateErrorKind::SeveralStates, EntryAt(bytes, entries[i])};
         }
         chosen = std::move(decoded);
         chosenIndex = i;

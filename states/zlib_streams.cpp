@@ -24,7 +24,7 @@ uInt PieceSize(std::size_t left) {
 StateResult<std::vector<std::uint8_t>> InflateBounded(Bytes stream, StreamWrapper wrapper, std::size_t limit) {
     z_stream z{};
     if (inflateInit2(&z, WindowBitsFor(wrapper)) != Z_OK) {
-        return StateError::CorruptCompression;
+        return StateError{StateErrorKind::CorruptCompression, 0};
     }
     std::vector<std::uint8_t> out;
     std::size_t fed = 0;
@@ -45,19 +45,20 @@ StateResult<std::vector<std::uint8_t>> InflateBounded(Bytes stream, StreamWrappe
         out.resize(before + room - z.avail_out);
         if (out.size() > limit) {
             inflateEnd(&z);
-            return StateError::TooLarge;
+            return StateError{StateErrorKind::TooLarge, static_cast<std::size_t>(z.total_in)};
         }
         if (status == Z_BUF_ERROR && z.avail_in == 0 && fed == stream.size()) {
             inflateEnd(&z);
-            return StateError::Truncated;
+            return StateError{StateErrorKind::Truncated, stream.size()};
         }
         if (status == Z_BUF_ERROR) {
             status = Z_OK;
         }
     }
+    const auto readTo = static_cast<std::size_t>(z.total_in);
     inflateEnd(&z);
     if (status != Z_STREAM_END) {
-        return StateError::CorruptCompression;
+        return StateError{StateErrorKind::CorruptCompression, readTo};
     }
     return out;
 }

@@ -19,6 +19,7 @@ inline constexpr int kDefaultLevel = -1;  // zlib's own choice, level 6
 
 // Inflates one whole stream into at most `limit` bytes; more is TooLarge,
 // a stream that stops early Truncated, bad data CorruptCompression.
+// A failure's offset counts in `stream`.
 StateResult<std::vector<std::uint8_t>> InflateBounded(Bytes stream, StreamWrapper wrapper,
                                                       std::size_t limit = kMaxDecodedSize);
 

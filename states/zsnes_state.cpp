@@ -16,13 +16,13 @@ bool IsZsnesState(Bytes bytes) { return StartsWith(bytes, kOldHeader) || StartsW
 
 StateResult<DecodedState> DecodeZsnes(Bytes bytes) {
     if (!IsZsnesState(bytes)) {
-        return StateError::UnknownKind;
+        return StateError{StateErrorKind::UnknownKind, 0};
     }
     if (bytes.size() < kZsnesWram + kWramSize) {
-        return StateError::Truncated;
+        return StateError{StateErrorKind::Truncated, bytes.size()};
     }
     if (!LooksLikeMarioPaint(bytes, kZsnesWram)) {
-        return StateError::NotMarioPaint;
+        return StateError{StateErrorKind::NotMarioPaint, kZsnesWram};
     }
     DecodedState state;
     state.emulator = "ZSNES";

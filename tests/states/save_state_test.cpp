@@ -15,7 +15,7 @@ using test::StateKindCase;
 DecodedState Decoded(const ByteVector& file) {
     auto decoded = DecodeState(file);
     if (const auto* error = std::get_if<StateError>(&decoded)) {
-        ADD_FAILURE() << "refused: " << static_cast<int>(*error);
+        ADD_FAILURE() << "refused: " << static_cast<int>(error->kind) << " at byte " << error->offset;
         return {};
     }
     return std::get<DecodedState>(decoded);

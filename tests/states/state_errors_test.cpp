@@ -1,6 +1,9 @@
 // Every decoder's refusals: each bad state gets its own reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "states/save_state.hpp"
 #include "states/zlib_streams.hpp"
 #include "tests/states/state_fixtures.hpp"
@@ -51,10 +54,17 @@ ByteVector MesenSTwice() {
     return test::MesenSState(twice);
 }
 
+// Where `text` first occurs in `bytes`; the tests' own view of a layout.
+std::size_t Find(const ByteVector& bytes, std::string_view text) {
+    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    EXPECT_NE(at, bytes.end()) << text << " is not in the fixture";
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
 struct ErrorCase {
     std::string name;
     std::function<ByteVector()> file;
-    StateError error;
+    StateErrorKind error;
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
@@ -64,129 +74,214 @@ class StateErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(StateErrors, AreRefusedWithTheirReason) {
     const auto decoded = DecodeState(GetParam().file());
     ASSERT_TRUE(std::holds_alternative<StateError>(decoded));
-    EXPECT_EQ(std::get<StateError>(decoded), GetParam().error);
+    EXPECT_EQ(std::get<StateError>(decoded).kind, GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StateErrors,
     ::testing::Values(
-        ErrorCase{"Empty", [] { return ByteVector{}; }, StateError::UnknownKind},
-        ErrorCase{"Text", [] { return test::BytesOf("title Tune\nnotes ...\n"); }, StateError::UnknownKind},
-        ErrorCase{"SongFile", [] { return test::BytesOf("melv\x02\x00\x00"); }, StateError::UnknownKind},
+        ErrorCase{"Empty", [] { return ByteVector{}; }, StateErrorKind::UnknownKind},
+        ErrorCase{"Text", [] { return test::BytesOf("title Tune\nnotes ...\n"); }, StateErrorKind::UnknownKind},
+        ErrorCase{"SongFile", [] { return test::BytesOf("melv\x02\x00\x00"); }, StateErrorKind::UnknownKind},
         // ZSNES
-        ErrorCase{"ZsnesCutInWram", [] { return Cut(test::ZsnesState(Wram()), 5000); }, StateError::Truncated},
-        ErrorCase{"ZsnesOtherGame", [] { return test::ZsnesState(OtherGame()); }, StateError::NotMarioPaint},
+        ErrorCase{"ZsnesCutInWram", [] { return Cut(test::ZsnesState(Wram()), 5000); }, StateErrorKind::Truncated},
+        ErrorCase{"ZsnesOtherGame", [] { return test::ZsnesState(OtherGame()); }, StateErrorKind::NotMarioPaint},
         // Snes9x
         ErrorCase{"Snes9xEndsBeforeRam", [] { return test::BytesOf("#!s9xsnp:0007\nNAM:000003:abcCPU:000001:c"); },
-                  StateError::BlockMissing},
-        ErrorCase{"Snes9xCutInRam", [] { return Cut(test::Snes9xStream(Wram()), 90000); }, StateError::Truncated},
+                  StateErrorKind::BlockMissing},
+        ErrorCase{"Snes9xCutInRam", [] { return Cut(test::Snes9xStream(Wram()), 90000); }, StateErrorKind::Truncated},
         ErrorCase{"Snes9xCutInBlockHeader", [] { return Cut(test::Snes9xStream(Wram()), 14 + 5); },
-                  StateError::Truncated},
+                  StateErrorKind::Truncated},
         ErrorCase{"Snes9xLengthNotDigits", [] { return Changed(test::Snes9xStream(Wram()), 14 + 6, 'x'); },
-                  StateError::BadLayout},
+                  StateErrorKind::BadLayout},
         ErrorCase{"Snes9xNoColon", [] { return Changed(test::Snes9xStream(Wram()), 14 + 3, ';'); },
-                  StateError::BadLayout},
-        ErrorCase{"Snes9xSmallRam", [] { return test::Snes9xStream(ByteVector(0x10000, 0)); }, StateError::BadLayout},
-        ErrorCase{"Snes9xOtherGame", [] { return test::Snes9xStream(OtherGame()); }, StateError::NotMarioPaint},
+                  StateErrorKind::BadLayout},
+        ErrorCase{"Snes9xSmallRam", [] { return test::Snes9xStream(ByteVector(0x10000, 0)); },
+                  StateErrorKind::BadLayout},
+        ErrorCase{"Snes9xOtherGame", [] { return test::Snes9xStream(OtherGame()); }, StateErrorKind::NotMarioPaint},
         // gzip
         ErrorCase{"GzipCut",
                   [] {
                       const ByteVector g = test::Gzip(test::Snes9xStream(Wram()));
                       return Cut(g, g.size() / 2);
                   },
-                  StateError::Truncated},
+                  StateErrorKind::Truncated},
         ErrorCase{"GzipDamaged", [] { return Changed(test::Gzip(test::Snes9xStream(Wram())), 12, 0xFF); },
-                  StateError::CorruptCompression},
-        ErrorCase{"GzipBomb", [] { return test::Gzip(ByteVector(kMaxDecodedSize + 1, 0)); }, StateError::TooLarge},
-        ErrorCase{"GzipOfText", [] { return test::Gzip(test::BytesOf("hello")); }, StateError::UnknownKind},
+                  StateErrorKind::CorruptCompression},
+        ErrorCase{"GzipBomb", [] { return test::Gzip(ByteVector(kMaxDecodedSize + 1, 0)); }, StateErrorKind::TooLarge},
+        ErrorCase{"GzipOfText", [] { return test::Gzip(test::BytesOf("hello")); }, StateErrorKind::UnknownKind},
         // rzip
         ErrorCase{"RzipCutInHeader", [] { return Cut(test::Rzip(test::Snes9xStream(Wram())), 12); },
-                  StateError::Truncated},
+                  StateErrorKind::Truncated},
         ErrorCase{"RzipCutInChunk", [] { return Cut(test::Rzip(test::Snes9xStream(Wram())), 2000); },
-                  StateError::Truncated},
-        ErrorCase{"RzipClaimsTooMuch", [] { return RzipClaiming(kMaxDecodedSize + 1); }, StateError::TooLarge},
-        ErrorCase{"RzipClaimsMoreThanItHolds", [] { return RzipClaiming(50u << 20); }, StateError::Truncated},
+                  StateErrorKind::Truncated},
+        ErrorCase{"RzipClaimsTooMuch", [] { return RzipClaiming(kMaxDecodedSize + 1); }, StateErrorKind::TooLarge},
+        ErrorCase{"RzipClaimsMoreThanItHolds", [] { return RzipClaiming(50u << 20); }, StateErrorKind::Truncated},
         ErrorCase{"RzipChunkLargerThanItsSize",
                   [] {
                       ByteVector bytes = test::Rzip(test::Snes9xStream(Wram()));
                       WriteU32le(bytes, 8, 1000);  // chunks hold 131072 bytes
                       return bytes;
                   },
-                  StateError::CorruptCompression},
+                  StateErrorKind::CorruptCompression},
         ErrorCase{"RzipZeroChunkSize",
                   [] { return Changed(Changed(test::Rzip(test::Snes9xStream(Wram())), 9, 0), 10, 0); },
-                  StateError::BadLayout},
+                  StateErrorKind::BadLayout},
         // RetroArch container
         ErrorCase{"ContainerWithoutMem",
                   [] { return Cut(test::RetroArchContainer(test::Snes9xStream(Wram())), 8 + 16); },
-                  StateError::BlockMissing},
+                  StateErrorKind::BlockMissing},
         ErrorCase{"ContainerEndFirst",
                   [] {
                       ByteVector bytes = test::BytesOf(std::string("RASTATE\x01", 8) + std::string("END ", 4));
                       return Joined(bytes, ByteVector(4, 0));
                   },
-                  StateError::BlockMissing},
+                  StateErrorKind::BlockMissing},
         ErrorCase{"ContainerMemCut",
                   [] { return Cut(test::RetroArchContainer(test::Snes9xStream(Wram())), 8 + 16 + 8 + 100); },
-                  StateError::Truncated},
+                  StateErrorKind::Truncated},
         // Mesen 2
-        ErrorCase{"Mesen2CutInHeader", [] { return Cut(test::Mesen2State(Wram()), 20); }, StateError::Truncated},
+        ErrorCase{"Mesen2CutInHeader", [] { return Cut(test::Mesen2State(Wram()), 20); }, StateErrorKind::Truncated},
         ErrorCase{"Mesen2Damaged",
                   [] {
                       ByteVector bytes = test::Mesen2State(Wram());
                       return Changed(bytes, bytes.size() - 200,
                                      static_cast<std::uint8_t>(bytes[bytes.size() - 200] ^ 0x55));
                   },
-                  StateError::CorruptCompression},
+                  StateErrorKind::CorruptCompression},
         ErrorCase{"Mesen2WorkRamOfAnotherSize", [] { return test::Mesen2State(ByteVector(0x20000 - 1, 0), false); },
-                  StateError::BadLayout},
-        ErrorCase{"Mesen2OtherConsole", [] { return test::Mesen2State(Wram(), true, 1); }, StateError::NotMarioPaint},
-        ErrorCase{"Mesen2OtherGame", [] { return test::Mesen2State(OtherGame()); }, StateError::NotMarioPaint},
+                  StateErrorKind::BadLayout},
+        ErrorCase{"Mesen2OtherConsole", [] { return test::Mesen2State(Wram(), true, 1); },
+                  StateErrorKind::NotMarioPaint},
+        ErrorCase{"Mesen2OtherGame", [] { return test::Mesen2State(OtherGame()); }, StateErrorKind::NotMarioPaint},
         // Mesen-S: found by the signature only
-        ErrorCase{"MesenSOtherGame", [] { return test::MesenSState(OtherGame()); }, StateError::NoMusicData},
-        ErrorCase{"MesenSTwoPlaces", [] { return MesenSTwice(); }, StateError::SeveralMusicData},
+        ErrorCase{"MesenSOtherGame", [] { return test::MesenSState(OtherGame()); }, StateErrorKind::NoMusicData},
+        ErrorCase{"MesenSTwoPlaces", [] { return MesenSTwice(); }, StateErrorKind::SeveralMusicData},
         ErrorCase{"MesenSCut",
                   [] {
                       const ByteVector m = test::MesenSState(Wram());
                       return Cut(m, m.size() - 10);
                   },
-                  StateError::Truncated},
+                  StateErrorKind::Truncated},
         // bsnes
         ErrorCase{"BsnesFileCut", [] { return Cut(test::BsnesFile(test::BsnesSerializer(Wram())), 10000); },
-                  StateError::Truncated},
+                  StateErrorKind::Truncated},
         ErrorCase{"BsnesRleClaimsTooMuch",
                   [] { return Changed(test::BsnesFile(test::BsnesSerializer(Wram())), 12 + 4, 1); },
-                  StateError::TooLarge},
+                  StateErrorKind::TooLarge},
         ErrorCase{"BsnesRleRunsPastItsSize",
                   [] {
                       ByteVector bytes = test::BsnesFile(test::BsnesSerializer(Wram()));
                       WriteU32le(bytes, 12, 100);  // the first literal run is 128 bytes
                       return bytes;
                   },
-                  StateError::CorruptCompression},
+                  StateErrorKind::CorruptCompression},
         ErrorCase{"BsnesRleOfAnotherKind", [] { return test::BsnesFile(test::Snes9xStream(Wram())); },
-                  StateError::UnknownKind},
-        ErrorCase{"HiganOtherGame", [] { return test::HiganSerializer(OtherGame()); }, StateError::NoMusicData},
+                  StateErrorKind::UnknownKind},
+        ErrorCase{"HiganOtherGame", [] { return test::HiganSerializer(OtherGame()); }, StateErrorKind::NoMusicData},
         ErrorCase{
             "HiganTwoPlaces",
             [] { return test::HiganSerializer(Joined(Wram(), ByteVector(Wram().begin(), Wram().begin() + 0xC34))); },
-            StateError::SeveralMusicData},
+            StateErrorKind::SeveralMusicData},
         ErrorCase{"ArchiveOfTwoStates",
                   [] {
                       const ByteVector state = test::BsnesFile(test::BsnesSerializer(Wram()));
                       return test::BsnesArchive({{"Quick/Slot 1.bst", state}, {"Quick/Slot 2.bst", state}});
                   },
-                  StateError::SeveralStates},
+                  StateErrorKind::SeveralStates},
         ErrorCase{"ArchiveOfNoState",
                   [] {
                       return test::BsnesArchive({{"a.txt", test::BytesOf("a")}});
                   },
-                  StateError::BlockMissing},
+                  StateErrorKind::BlockMissing},
         ErrorCase{"ArchiveWithoutDirectory",
                   [] {
                       return Cut(test::BsnesArchive({{"a.bst", test::BsnesFile(test::BsnesSerializer(Wram()))}}), 100);
                   },
-                  StateError::Truncated}),
+                  StateErrorKind::Truncated}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+// Each file and the error it must give: the kind and the byte offset.
+struct PlaceCase {
+    std::string name;
+    std::function<ByteVector()> file;
+    std::function<StateError(const ByteVector&)> expected;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
+class StateErrorPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(StateErrorPlaces, SayWhereTheProblemIs) {
+    const ByteVector file = GetParam().file();
+    const auto decoded = DecodeState(file);
+    ASSERT_TRUE(std::holds_alternative<StateError>(decoded));
+    const StateError error = std::get<StateError>(decoded);
+    const StateError expected = GetParam().expected(file);
+    EXPECT_EQ(error.kind, expected.kind);
+    EXPECT_EQ(error.offset, expected.offset);
+}
+
+// A Snes9x stream whose RAM block holds 0x10000 bytes, not 0x20000.
+ByteVector Snes9xSmallRam() { return test::Snes9xStream(ByteVector(0x10000, 0)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StateErrorPlaces,
+    ::testing::Values(
+        // The header is 28 bytes; the file ends after 27.
+        PlaceCase{"ZsnesHeaderCut", [] { return Cut(test::ZsnesState(Wram()), 27); },
+                  [](const ByteVector&) {
+                      return StateError{StateErrorKind::Truncated, 27};
+                  }},
+        // Inside gzip, the place counts in the decoded bytes.
+        PlaceCase{"ZsnesHeaderCutInGzip", [] { return test::Gzip(Cut(test::ZsnesState(Wram()), 27)); },
+                  [](const ByteVector&) {
+                      return StateError{StateErrorKind::Truncated, 27};
+                  }},
+        // The gzip stream itself ends early: at the end of the file.
+        PlaceCase{"GzipCut",
+                  [] {
+                      const ByteVector g = test::Gzip(test::Snes9xStream(Wram()));
+                      return Cut(g, g.size() / 2);
+                  },
+                  [](const ByteVector& file) {
+                      return StateError{StateErrorKind::Truncated, file.size()};
+                  }},
+        PlaceCase{"Snes9xBadRamLength", [] { return Snes9xSmallRam(); },
+                  [](const ByteVector& file) {
+                      return StateError{StateErrorKind::BadLayout, Find(file, "RAM:")};
+                  }},
+        // The block's length runs past the end of the file.
+        PlaceCase{"Snes9xRamLengthPastTheEnd", [] { return Cut(test::Snes9xStream(Wram()), 90000); },
+                  [](const ByteVector& file) {
+                      return StateError{StateErrorKind::Truncated, Find(file, "RAM:")};
+                  }},
+        // An uncompressed container block counts in the file.
+        PlaceCase{"Snes9xBadRamLengthInContainer", [] { return test::RetroArchContainer(Snes9xSmallRam()); },
+                  [](const ByteVector& file) {
+                      return StateError{StateErrorKind::BadLayout, Find(file, "RAM:")};
+                  }},
+        PlaceCase{"Snes9xWithoutRam", [] { return test::BytesOf("#!s9xsnp:0007\nNAM:000003:abcCPU:000001:c"); },
+                  [](const ByteVector& file) {
+                      return StateError{StateErrorKind::BlockMissing, file.size()};
+                  }},
+        PlaceCase{"ContainerWithoutMem",
+                  [] { return Cut(test::RetroArchContainer(test::Snes9xStream(Wram())), 8 + 16); },
+                  [](const ByteVector&) {
+                      return StateError{StateErrorKind::BlockMissing, 8 + 16};
+                  }},
+        // The work RAM's record says 0x1FFFF bytes: its size field is the place
+        // (after the record "memoryManager.workRamX").
+        PlaceCase{"Mesen2WorkRamOfAnotherSize", [] { return test::Mesen2State(ByteVector(0x20000 - 1, 0), false); },
+                  [](const ByteVector& file) {
+                      constexpr std::string_view kKey("memoryManager.workRam\0", 22);
+                      return StateError{StateErrorKind::BadLayout, Find(file, kKey) + kKey.size()};
+                  }},
+        // The RLE data's size field claims more than the file holds.
+        PlaceCase{"BsnesFileCut", [] { return Cut(test::BsnesFile(test::BsnesSerializer(Wram())), 10000); },
+                  [](const ByteVector&) {
+                      return StateError{StateErrorKind::Truncated, 4};
+                  }}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 }  // namespace
