@@ -19,7 +19,7 @@ void Check(std::span<const std::uint8_t> bytes) {
     auto parsed = ParseMpcDs(bytes, "fuzz");
     if (auto* score = std::get_if<Score>(&parsed)) {
         CheckScores({std::move(*score)});
-    } else if (std::get<ReadError>(parsed).reason.empty()) {
+    } else if (std::get<ReadFailure>(parsed).reason.empty()) {
         __builtin_trap();
     }
 }

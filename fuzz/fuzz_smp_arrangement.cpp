@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto read = ReadSmpArrangement(std::span(&input, 1), load);
     if (auto* scores = std::get_if<std::vector<Score>>(&read)) {
         CheckScores(*scores);
-    } else if (std::get<ReadError>(read).reason.empty()) {
+    } else if (std::get<ReadFailure>(read).reason.empty()) {
         __builtin_trap();
     }
     return 0;

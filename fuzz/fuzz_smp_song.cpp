@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto parsed = ParseSmpSong(AsText({data, size}), "fuzz");
     if (auto* score = std::get_if<Score>(&parsed)) {
         CheckScores({std::move(*score)});
-    } else if (std::get<ReadError>(parsed).reason.empty()) {
+    } else if (std::get<ReadFailure>(parsed).reason.empty()) {
         __builtin_trap();
     }
     return 0;

@@ -6,7 +6,7 @@
 #include "formats/byte_io.hpp"
 #include "states/music_data.hpp"
 #include "states/zlib_streams.hpp"
-#include "tests/support/skips.hpp"
+#include "tests/support/corpus.hpp"
 
 namespace melvo::test {
 namespace {

@@ -10,22 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-#include <string_view>
+#include "tests/support/corpus.hpp"
 
 namespace melvo::test {
 
 // True when the test command asks for every test to run (MELVO_NO_SKIP).
 bool NoSkipAsked();
-
-// The corpus of real files, ../shared/corpus beside the source tree, and one
-// of its folders (states, mod, community).
-std::filesystem::path CorpusRoot();
-std::filesystem::path CorpusFolder(std::string_view name);
-bool CorpusPresent();
-// Why corpus tests skip here (the folder that is not there).
-std::string CorpusAbsentReason();
 
 }  // namespace melvo::test
 
